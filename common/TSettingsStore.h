@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <memory>
+
+// The per-user settings of both programs, one INI file in the user's config
+// folder (Plinvast/skarvel.conf). Every value is a string: integers as decimal
+// text, flags as "1"/"0"; a missing or malformed value reads as its default.
+// Every write is synced at once so the other program sees it.
+class TSettingsStore
+{
+public:
+    TSettingsStore();
+    ~TSettingsStore();
+
+    QString ReadText(const QString &section, const QString &name, const QString &def = QString()) const;
+    int ReadInteger(const QString &section, const QString &name, int def = 0) const;
+    bool ReadFlag(const QString &section, const QString &name, bool def = false) const;
+    bool Contains(const QString &section, const QString &name) const;
+
+    // False when the value could not be written; LastError() names it.
+    bool WriteText(const QString &section, const QString &name, const QString &value);
+    bool WriteInteger(const QString &section, const QString &name, int value);
+    bool WriteFlag(const QString &section, const QString &name, bool value);
+
+    QString LastError() const { return lastError_; }
+    // Re-reads the file, so values written by the other program are seen.
+    void Sync();
+    QString FileName() const;
+
+    // Encoding rules, shared with anyone who reads the raw text.
+    static int ParseInteger(const QString &text, int def, bool *ok = nullptr);
+    static bool ParseFlag(const QString &text, bool def);
+
+private:
+    static QString key(const QString &section, const QString &name);
+    std::unique_ptr<QSettings> settings_;
+    QString lastError_;
+};

@@ -1,0 +1,152 @@
+#include "common/TextFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace TextFile {
+
+QList<QByteArray> SplitLines(const QByteArray &data)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = data.size();
+    while (start < n) {
+        qsizetype lf = data.indexOf('\n', start);
+        if (lf < 0) {
+            lines.append(data.mid(start));
+            break;
+        }
+        qsizetype end = lf;
+        if (end > start && data.at(end - 1) == '\r')
+            --end;
+        lines.append(data.mid(start, end - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+static QString describe(const QString &path, const QString &what)
+{
+    return QStringLiteral("%1: \"%2\"").arg(what, path);
+}
+
+bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = describe(path, f.exists() ? QStringLiteral("Cannot read file")
+                                               : QStringLiteral("File not found"));
+        return false;
+    }
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = describe(path, QStringLiteral("Cannot read file"));
+        return false;
+    }
+    *lines = SplitLines(data);
+    return true;
+}
+
+bool WriteLines(const QString &path, const QList<QByteArray> &lines, QString *error)
+{
+    QSaveFile f(path);
+    // Rename over a read-only or foreign-owned file is refused on purpose elsewhere;
+    // here the directory decides, as with any replace.
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = describe(path, QStringLiteral("Cannot write file"));
+        return false;
+    }
+    QByteArray data;
+    for (const QByteArray &line : lines) {
+        data += line;
+        data += "\r\n";
+    }
+    if (f.write(data) != data.size() || !f.commit()) {
+        if (error)
+            *error = describe(path, QStringLiteral("Cannot write file"));
+        return false;
+    }
+    return true;
+}
+
+bool AppendLine(const QString &path, const QByteArray &line, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = describe(path, QStringLiteral("Cannot write file"));
+        return false;
+    }
+    const QByteArray data = line + "\r\n";
+    if (f.write(data) != data.size() || !f.flush()) {
+        if (error)
+            *error = describe(path, QStringLiteral("Cannot write file"));
+        return false;
+    }
+    return true;
+}
+
+bool CreateEmptyIfMissing(const QString &path, QString *error)
+{
+    if (QFile::exists(path))
+        return true;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFile::exists(path))
+            return true;
+        if (error)
+            *error = describe(path, QStringLiteral("Cannot create file"));
+        return false;
+    }
+    return true;
+}
+
+QString Decode(const QByteArray &bytes)
+{
+    QStringDecoder decoder("windows-1251");
+    return decoder(bytes);
+}
+
+QByteArray Encode(const QString &text)
+{
+    QStringEncoder encoder("windows-1251");
+    QByteArray out = encoder(text);
+    if (!encoder.hasError())
+        return out;
+    // Rare path: encode character by character so each unmappable one becomes "?".
+    out.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        QStringEncoder one("windows-1251");
+        QByteArray b = one(QStringView(text).mid(i, len));
+        out += one.hasError() ? QByteArray("?") : b;
+        i += len - 1;
+    }
+    return out;
+}
+
+QStringList DecodeLines(const QList<QByteArray> &lines)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    QStringDecoder decoder("windows-1251");
+    for (const QByteArray &l : lines)
+        out.append(decoder(l));
+    return out;
+}
+
+QList<QByteArray> EncodeLines(const QStringList &lines)
+{
+    QList<QByteArray> out;
+    out.reserve(lines.size());
+    for (const QString &l : lines)
+        out.append(Encode(l));
+    return out;
+}
+
+} // namespace TextFile

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Text files of the program: 8-bit Windows-1251 bytes, CR LF written,
+// CR LF or a lone LF read as a line end. Contents stay bytes; they are
+// decoded only where text is shown.
+namespace TextFile {
+
+// A last line without a line end is still a line; a final line end adds no empty line.
+QList<QByteArray> SplitLines(const QByteArray &data);
+
+// Reads the whole file and splits it. On failure returns false and sets error
+// to a message that names the file.
+bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error);
+
+// Replaces the file whole (temporary file beside it, then rename), so a crash or
+// a full disk never leaves it half-written. Every line gets CR LF.
+bool WriteLines(const QString &path, const QList<QByteArray> &lines, QString *error);
+
+// Appends one line with CR LF, creating the file when it is missing.
+bool AppendLine(const QString &path, const QByteArray &line, QString *error);
+
+// Creates an empty file when it does not exist; an existing file is never truncated.
+bool CreateEmptyIfMissing(const QString &path, QString *error);
+
+QString Decode(const QByteArray &bytes);
+// Characters Windows-1251 cannot hold become "?", never dropped.
+QByteArray Encode(const QString &text);
+
+QStringList DecodeLines(const QList<QByteArray> &lines);
+QList<QByteArray> EncodeLines(const QStringList &lines);
+
+} // namespace TextFile

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// The on-disk week store, read side. Every file lives in the working
+// directory, which is the program directory; week directories are "ddmmyyyy".
+namespace WeekStore {
+
+inline const char *WeekListFile = "dats.dat";
+inline const char *ChannelIndexFile = "aplp.dat";
+inline const char *TimeShiftFile = "times.dat";
+
+// The lines of "dats.dat" in file order.
+bool ReadWeekList(QStringList *labels, QString *error);
+
+// One line of "aplp.dat": the display name before the first ":", the listing
+// file name after it. A line without ":" is a name without a file.
+struct TChannelIndexEntry
+{
+    QString name;
+    QString fileName;
+    bool hasFile = false;
+};
+TChannelIndexEntry SplitIndexLine(const QString &line);
+
+// The entries of the week directory's "aplp.dat" (weekDir as WeekDirectoryOf
+// gives it, "" for the program directory itself).
+bool ReadChannelIndex(const QString &weekDir, QList<TChannelIndexEntry> *entries, QString *error);
+
+// A listing split into the header and the seven day blocks; each block starts
+// with its separator line (empty or a single blank).
+struct TChannelListing
+{
+    QStringList header;
+    std::array<QStringList, 7> days;
+};
+bool IsSeparatorLine(const QString &line);
+TChannelListing SplitListing(const QStringList &lines);
+
+// The path of a listing file, or empty with an error when the file name would
+// leave the week directory.
+QString ListingPath(const QString &weekDir, const QString &fileName, QString *error);
+bool ReadListingLines(const QString &weekDir, const QString &fileName, QStringList *lines, QString *error);
+bool ReadChannelListing(const QString &weekDir, const QString &fileName, TChannelListing *listing, QString *error);
+
+// A channel's correction from "times.dat": the last line whose key (the text
+// before the first "|") equals the name, case significant; 0/0 without one.
+struct TShift
+{
+    int hours = 0;
+    int minutes = 0;
+    bool IsZero() const { return hours == 0 && minutes == 0; }
+};
+// False with an error when the matching line's numbers are not whole numbers
+// or the file cannot be read.
+bool LookupShift(const QString &channelName, TShift *shift, QString *error);
+
+// The seven day views of a channel: the display name, then the day block with
+// corrected times. False with an error when the listing cannot be read.
+bool LoadChannelWeekLines(const QString &weekDir, const TChannelIndexEntry &channel,
+                          std::array<QStringList, 7> *days, QString *error);
+
+} // namespace WeekStore

@@ -1,0 +1,6 @@
+#include "skarvel/shell/TSkarvelApp.h"
+
+int main(int argc, char *argv[])
+{
+    return RunSkarvel(argc, argv);
+}

@@ -1,0 +1,6 @@
+// The news panel: exchange rates and headlines.
+#include "skarvel/shell/TSkarvelForm.h"
+
+void TSkarvelForm::BuildNewsPanel()
+{
+}

@@ -1,0 +1,92 @@
+#include "skarvel/shell/TDialogs.h"
+
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QQueue>
+#include <QStringList>
+
+namespace {
+struct Pending
+{
+    QQueue<bool> answers;
+    QQueue<QPair<bool, QString>> inputs;
+    QQueue<QPair<bool, QFont>> fonts;
+    QStringList shown;
+    bool recordOnly = false;
+};
+Pending &pending()
+{
+    static Pending p;
+    return p;
+}
+} // namespace
+
+void TDialogs::Message(QWidget *parent, const QString &text)
+{
+    pending().shown.append(text);
+    if (pending().recordOnly)
+        return;
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void TDialogs::Error(QWidget *parent, const QString &text)
+{
+    pending().shown.append(text);
+    if (pending().recordOnly)
+        return;
+    QMessageBox::critical(parent, QString(), text);
+}
+
+bool TDialogs::Question(QWidget *parent, const QString &text)
+{
+    pending().shown.append(text);
+    if (!pending().answers.isEmpty())
+        return pending().answers.dequeue();
+    if (pending().recordOnly)
+        return false;
+    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool TDialogs::InputText(QWidget *parent, const QString &title, const QString &label, QString *text)
+{
+    pending().shown.append(label);
+    if (!pending().inputs.isEmpty()) {
+        const auto a = pending().inputs.dequeue();
+        if (a.first)
+            *text = a.second;
+        return a.first;
+    }
+    if (pending().recordOnly)
+        return false;
+    bool ok = false;
+    const QString t = QInputDialog::getText(parent, title, label, QLineEdit::Normal, *text, &ok);
+    if (ok)
+        *text = t;
+    return ok;
+}
+
+bool TDialogs::ChooseFont(QWidget *parent, QFont *font)
+{
+    if (!pending().fonts.isEmpty()) {
+        const auto a = pending().fonts.dequeue();
+        if (a.first)
+            *font = a.second;
+        return a.first;
+    }
+    if (pending().recordOnly)
+        return false;
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, *font, parent);
+    if (ok)
+        *font = f;
+    return ok;
+}
+
+void TDialogs::QueueAnswer(bool yes) { pending().answers.enqueue(yes); }
+void TDialogs::QueueInput(bool accepted, const QString &text) { pending().inputs.enqueue({accepted, text}); }
+void TDialogs::QueueFont(bool accepted, const QFont &font) { pending().fonts.enqueue({accepted, font}); }
+void TDialogs::SetRecordOnly(bool on) { pending().recordOnly = on; }
+QStringList TDialogs::Shown() { return pending().shown; }
+void TDialogs::ClearShown() { pending().shown.clear(); }

@@ -1,0 +1,37 @@
+#include "skarvel/shell/TSkarvelApp.h"
+
+#include "skarvel/shell/TSkarvelForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+QString InstanceLockPath(const QString &name)
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return QDir(dir).filePath(name + QStringLiteral(".lock"));
+}
+
+int RunSkarvel(int argc, char *argv[])
+{
+    // Taken before anything else exists, so a second start ends without a
+    // window and without writing anything. Held until the process ends.
+    QLockFile instance(InstanceLockPath(QStringLiteral("Skarvel24")));
+    instance.setStaleLockTime(0);
+    if (!instance.tryLock(0))
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("skarvel"));
+    // The task bar shows the window caption on Linux desktops; a display name
+    // would be appended to it, so the application title stays a version tag.
+    QApplication::setApplicationVersion(QStringLiteral("2.51"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/skarvel.svg")));
+
+    TSkarvelForm form;
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,55 @@
+#include "tests/support/TestSupport.h"
+
+#include "common/TSettingsStore.h"
+#include "common/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+TTempProgramDir::TTempProgramDir() : previous_(QDir::currentPath())
+{
+    QDir::setCurrent(dir_.path());
+}
+
+TTempProgramDir::~TTempProgramDir()
+{
+    QDir::setCurrent(previous_);
+}
+
+void TTempProgramDir::Write(const QString &rel, const QByteArray &bytes) const
+{
+    const QString path = dir_.filePath(rel);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write fixture %s", qPrintable(path));
+    f.write(bytes);
+}
+
+void TTempProgramDir::WriteLines(const QString &rel, const QStringList &lines) const
+{
+    Write(rel, Cp1251Lines(lines));
+}
+
+QByteArray TTempProgramDir::Read(const QString &rel) const
+{
+    QFile f(dir_.filePath(rel));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QByteArray Cp1251Lines(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &l : lines)
+        out += TextFile::Encode(l) + "\r\n";
+    return out;
+}
+
+void ResetSettingsFile()
+{
+    TSettingsStore store;
+    QFile::remove(store.FileName());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh temporary program directory that is also the working directory
+// while the object lives; the previous working directory comes back after.
+class TTempProgramDir
+{
+public:
+    TTempProgramDir();
+    ~TTempProgramDir();
+    QString Path() const { return dir_.path(); }
+    QString FilePath(const QString &rel) const { return dir_.filePath(rel); }
+
+    // Writes bytes to a file below the directory, creating folders on the way.
+    void Write(const QString &rel, const QByteArray &bytes) const;
+    // Writes Windows-1251 lines (given as UTF-8 source text) with CR LF.
+    void WriteLines(const QString &rel, const QStringList &lines) const;
+    QByteArray Read(const QString &rel) const;
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// Windows-1251 bytes of lines joined with CR LF after each.
+QByteArray Cp1251Lines(const QStringList &lines);
+
+// Removes the settings file so a test starts with a fresh store.
+void ResetSettingsFile();
