@@ -4,3 +4,8 @@
 void TSkarvelForm::BuildReceivingPanel()
 {
 }
+
+QWidget *TSkarvelForm::BuildListingsUrlGroup(QWidget *panel)
+{
+    return nullptr;
+}

@@ -90,6 +90,8 @@ void TSkarvelForm::BuildViewingPanel()
     FlatSpeedButton6 = DayButtons[5];
     FlatSpeedButton7 = DayButtons[6];
 
+    BuildNowControls(left);
+
     TextListBox1 = new QListWidget(Panel2);
     TextListBox1->setObjectName(QStringLiteral("TextListBox1"));
     left->addWidget(TextListBox1, 1);
@@ -143,6 +145,7 @@ void TSkarvelForm::BuildViewingPanel()
     // Activated also comes from the keyboard (Enter), so the list works without a mouse.
     connect(TextListBox1, &QListWidget::itemClicked, this, [this] { TextListBox1Click(); });
     connect(TextListBox1, &QListWidget::itemActivated, this, [this] { TextListBox1Click(); });
+    WireSelectionMarking();
 }
 
 void TSkarvelForm::UpdateDayViews()

@@ -1,4 +1,5 @@
-// The settings panel: language, proxy, font, time corrections, weeks and channels.
+// The settings panel: the week and channel lists on the left, the option
+// groups of the subsystems on the right.
 #include "skarvel/shell/TSkarvelForm.h"
 
 #include <QGroupBox>
@@ -6,35 +7,58 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 void TSkarvelForm::BuildSettingsPanel()
 {
     auto *row = new QHBoxLayout(Panel4);
+    row->setContentsMargins(4, 4, 4, 4);
 
-    auto *weeks = new QVBoxLayout;
+    auto *lists = new QVBoxLayout;
     ListBox2 = new QListWidget(Panel4);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    weeks->addWidget(ListBox2);
-    row->addLayout(weeks);
-
-    auto *channels = new QVBoxLayout;
+    ListBox2->setMaximumHeight(120);
+    lists->addWidget(ListBox2);
     ListBox1 = new QListWidget(Panel4);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    channels->addWidget(ListBox1);
-    row->addLayout(channels);
+    lists->addWidget(ListBox1, 1);
+    if (QWidget *admin = BuildAdministration(Panel4))
+        lists->addWidget(admin);
+    auto *listsBox = new QWidget(Panel4);
+    listsBox->setLayout(lists);
+    lists->setContentsMargins(0, 0, 0, 0);
+    listsBox->setFixedWidth(220);
+    row->addWidget(listsBox);
 
-    auto *options = new QVBoxLayout;
-    auto *GroupBox2 = new QGroupBox(QStringLiteral("Язык"), Panel4);
+    // The option groups can outgrow a small window: they scroll rather than squeeze.
+    auto *scroll = new QScrollArea(Panel4);
+    scroll->setObjectName(QStringLiteral("SettingsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *groups = new QWidget(scroll);
+    auto *column = new QVBoxLayout(groups);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    if (QWidget *editor = BuildTimeShiftEditor(groups))
+        column->addWidget(editor);
+
+    auto *GroupBox2 = new QGroupBox(QStringLiteral("Язык"), groups);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto *lang = new QVBoxLayout(GroupBox2);
+    auto *lang = new QHBoxLayout(GroupBox2);
     RadioButton1 = new QRadioButton(QStringLiteral("Русский"), GroupBox2);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton2 = new QRadioButton(QStringLiteral("Английский"), GroupBox2);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     lang->addWidget(RadioButton1);
     lang->addWidget(RadioButton2);
-    options->addWidget(GroupBox2);
-    options->addStretch(1);
-    row->addLayout(options, 1);
+    lang->addStretch(1);
+    column->addWidget(GroupBox2);
+
+    for (QWidget *group : {BuildProxyGroup(groups), BuildListingsUrlGroup(groups), BuildAlarmSettings(groups)})
+        if (group)
+            column->addWidget(group);
+    column->addStretch(1);
+    scroll->setWidget(groups);
+    row->addWidget(scroll, 1);
 }

@@ -20,6 +20,7 @@ class QStackedWidget;
 class QTextEdit;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 class TSettingsStore;
 class TSelectionStore;
 
@@ -73,6 +74,9 @@ public:
     int LanguageOffset() const { return languageOffset_; }
     // Reports an input/output or settings failure; the handler stops after it.
     void ReportError(const QString &text);
+    // Adds a control's property to the values kept in section "fm" of the
+    // settings (restored when the window is shown, saved when it closes).
+    void StoreProperty(QWidget *control, const char *property);
 
     // ---- viewing panel: day view (skarvel/listings) ----
     QToolButton *FlatSpeedButton1 = nullptr;
@@ -117,6 +121,7 @@ public:
     void FlatSpeedButton8Click();
     void FlatSpeedButton9Click();
     void FlatSpeedButton10Click();
+    void FlatSpeedButton31Click();
     // The week directory of the week list's current text.
     QString CurrentWeekDirectory() const;
     // Fills the channel lists of every panel from the week's "aplp.dat".
@@ -169,6 +174,15 @@ private:
     void BuildSettingsPanel();
     void BuildPrintingPanel();
     void BuildNewsPanel();
+    // Pieces of the panels that other subsystems own, each in its own file.
+    void BuildNowControls(QVBoxLayout *leftColumn);   // listings/NowPanel.cpp
+    void WireSelectionMarking();                      // selection/SelectionMarking.cpp
+    QWidget *BuildTimeShiftEditor(QWidget *panel);    // listings/TimeShiftPanel.cpp
+    QWidget *BuildAdministration(QWidget *panel);     // listings/AdministrationPanel.cpp
+    QWidget *BuildProxyGroup(QWidget *panel);         // shell/SettingsSteps.cpp
+    QWidget *BuildListingsUrlGroup(QWidget *panel);   // download/ReceivingPanel.cpp
+    QWidget *BuildAlarmSettings(QWidget *panel);      // shell/AlarmSettingsPanel.cpp
+    void SaveAtClose();                               // shell/SettingsSteps.cpp
     void UpdateClock();
 
     std::unique_ptr<TSettingsStore> settings_;
@@ -178,6 +192,7 @@ private:
     QButtonGroup *dayButtons_ = nullptr;
     QTimer *clockTimer_ = nullptr;
     QList<WeekStore::TChannelIndexEntry> channels_;
+    QList<QPair<QWidget *, QByteArray>> storedProperties_;
     int languageOffset_ = 0;
     bool closed_ = false;
 };
