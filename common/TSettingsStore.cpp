@@ -72,14 +72,19 @@ bool TSettingsStore::Contains(const QString &section, const QString &name) const
 
 bool TSettingsStore::WriteText(const QString &section, const QString &name, const QString &value)
 {
+    if (failed_) {
+        // QSettings keeps reporting a failure once it had one; a fresh object
+        // lets this write succeed when the cause has gone.
+        settings_.reset();
+        settings_ = openSettings();
+        failed_ = false;
+    }
     settings_->setValue(key(section, name), value);
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
         lastError_ = QStringLiteral("Cannot write the setting %1\\%2 to \"%3\".")
                          .arg(section, name, settings_->fileName());
-        // QSettings keeps reporting a failure once it had one; a fresh object
-        // lets the next write succeed when the cause has gone.
-        settings_ = openSettings();
+        failed_ = true;
         return false;
     }
     lastError_.clear();

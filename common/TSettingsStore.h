@@ -41,4 +41,5 @@ private:
     QVariant rawText(const QString &section, const QString &name) const;
     std::unique_ptr<QSettings> settings_;
     QString lastError_;
+    bool failed_ = false;
 };
