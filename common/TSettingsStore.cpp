@@ -1,8 +1,14 @@
 #include "common/TSettingsStore.h"
 
-TSettingsStore::TSettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Plinvast"), QStringLiteral("skarvel")))
+namespace {
+std::unique_ptr<QSettings> openSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Plinvast"), QStringLiteral("skarvel"));
+}
+} // namespace
+
+TSettingsStore::TSettingsStore() : settings_(openSettings())
 {
 }
 
@@ -16,12 +22,19 @@ QString TSettingsStore::key(const QString &section, const QString &name)
     return section + QLatin1Char('/') + name;
 }
 
-QString TSettingsStore::ReadText(const QString &section, const QString &name, const QString &def) const
+QVariant TSettingsStore::rawText(const QString &section, const QString &name) const
 {
     const QVariant v = settings_->value(key(section, name));
-    if (!v.isValid())
-        return def;
-    return v.toString();
+    // A hand-edited value with unquoted commas comes back from the INI file as a list.
+    if (v.userType() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.isValid() ? QVariant(v.toString()) : QVariant();
+}
+
+QString TSettingsStore::ReadText(const QString &section, const QString &name, const QString &def) const
+{
+    const QVariant v = rawText(section, name);
+    return v.isValid() ? v.toString() : def;
 }
 
 int TSettingsStore::ParseInteger(const QString &text, int def, bool *okOut)
@@ -42,13 +55,13 @@ bool TSettingsStore::ParseFlag(const QString &text, bool def)
 
 int TSettingsStore::ReadInteger(const QString &section, const QString &name, int def) const
 {
-    const QVariant v = settings_->value(key(section, name));
+    const QVariant v = rawText(section, name);
     return v.isValid() ? ParseInteger(v.toString(), def) : def;
 }
 
 bool TSettingsStore::ReadFlag(const QString &section, const QString &name, bool def) const
 {
-    const QVariant v = settings_->value(key(section, name));
+    const QVariant v = rawText(section, name);
     return v.isValid() ? ParseFlag(v.toString(), def) : def;
 }
 
@@ -59,13 +72,22 @@ bool TSettingsStore::Contains(const QString &section, const QString &name) const
 
 bool TSettingsStore::WriteText(const QString &section, const QString &name, const QString &value)
 {
+    if (failed_) {
+        // QSettings keeps reporting a failure once it had one; a fresh object
+        // lets this write succeed when the cause has gone.
+        settings_.reset();
+        settings_ = openSettings();
+        failed_ = false;
+    }
     settings_->setValue(key(section, name), value);
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
-        lastError_ = QStringLiteral("Cannot write the setting %1\\%2 to \"%3\"")
+        lastError_ = QStringLiteral("Cannot write the setting %1\\%2 to \"%3\".")
                          .arg(section, name, settings_->fileName());
+        failed_ = true;
         return false;
     }
+    lastError_.clear();
     return true;
 }
 

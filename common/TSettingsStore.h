@@ -7,7 +7,9 @@
 // The per-user settings of both programs, one INI file in the user's config
 // folder (Plinvast/skarvel.conf). Every value is a string: integers as decimal
 // text, flags as "1"/"0"; a missing or malformed value reads as its default.
-// Every write is synced at once so the other program sees it.
+// Every write is synced at once so the other program sees it. A write that
+// fails returns false and LastError() names the value; the caller reports it
+// and skips the rest of its operation.
 class TSettingsStore
 {
 public:
@@ -35,6 +37,9 @@ public:
 
 private:
     static QString key(const QString &section, const QString &name);
+    // The stored text, or an invalid variant when the value is missing.
+    QVariant rawText(const QString &section, const QString &name) const;
     std::unique_ptr<QSettings> settings_;
     QString lastError_;
+    bool failed_ = false;
 };

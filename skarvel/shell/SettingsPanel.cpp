@@ -43,7 +43,7 @@ void TSkarvelForm::BuildSettingsPanel()
     if (QWidget *editor = BuildTimeShiftEditor(groups))
         column->addWidget(editor);
 
-    auto *GroupBox2 = new QGroupBox(QStringLiteral("Язык"), groups);
+    GroupBox2 = new QGroupBox(QStringLiteral("Язык"), groups);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto *lang = new QHBoxLayout(GroupBox2);
     RadioButton1 = new QRadioButton(QStringLiteral("Русский"), GroupBox2);
@@ -52,6 +52,12 @@ void TSkarvelForm::BuildSettingsPanel()
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     lang->addWidget(RadioButton1);
     lang->addWidget(RadioButton2);
+    // Toggled on: a click, the arrow keys and a tick set by the program all switch the language.
+    for (QRadioButton *b : {RadioButton1, RadioButton2})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                RadioButton1Click();
+        });
     lang->addStretch(1);
     column->addWidget(GroupBox2);
 

@@ -54,8 +54,10 @@ TSkarvelForm::TSkarvelForm(QWidget *parent)
 
 TSkarvelForm::~TSkarvelForm()
 {
-    if (!closed_)
+    if (!closed_) {
+        SaveFormStorage();
         FormClose();
+    }
 }
 
 void TSkarvelForm::ReportError(const QString &text)
@@ -302,12 +304,7 @@ void TSkarvelForm::showEvent(QShowEvent *event)
 
 void TSkarvelForm::FormShow()
 {
-    const QDate today = TClock::Instance().Now().date();
-    Label3->setText(today.toString(QStringLiteral("dd/MM/yyyy")));
-    static const char *const ru[] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
-    static const char *const en[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    const int d = today.dayOfWeek() - 1;
-    Label2->setText(languageOffset_ == 200 ? QString::fromUtf8(ru[d]) : QLatin1String(en[d]));
+    ShowDateLabels();
     if (FlatButton2)
         FlatButton2->setVisible(QFile::exists(QStringLiteral("txt2jtv.dll")) &&
                                 QFile::exists(QStringLiteral("txt2jtv.ini")));
@@ -315,8 +312,10 @@ void TSkarvelForm::FormShow()
 
 void TSkarvelForm::closeEvent(QCloseEvent *event)
 {
-    if (!closed_)
+    if (!closed_) {
+        SaveFormStorage();
         FormClose();
+    }
     event->accept();
 }
 

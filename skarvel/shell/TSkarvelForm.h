@@ -2,6 +2,8 @@
 
 #include "skarvel/listings/WeekStore.h"
 
+#include <QColor>
+#include <QFont>
 #include <QMainWindow>
 #include <array>
 #include <memory>
@@ -10,7 +12,9 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
@@ -68,10 +72,12 @@ public:
     void FlatSpeedButton12Click();
     void FlatSpeedButton13Click();
     void FlatSpeedButton14Click();
+    // The form storage restores the placement before the window first appears.
+    void setVisible(bool visible) override;
 
     TSettingsStore *Settings() const { return settings_.get(); }
-    // 0 for English, 200 for Russian.
-    int LanguageOffset() const { return languageOffset_; }
+    // 0 for English, 200 for Russian; the same process-wide value TextOf uses.
+    int LanguageOffset() const;
     // Reports an input/output or settings failure; the handler stops after it.
     void ReportError(const QString &text);
     // Adds a control's property to the values kept in section "fm" of the
@@ -134,8 +140,36 @@ public:
     // ---- settings panel (skarvel/shell, listings administration) ----
     QListWidget *ListBox1 = nullptr;
     QListWidget *ListBox2 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
     QRadioButton *RadioButton1 = nullptr;
     QRadioButton *RadioButton2 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QCheckBox *CheckBox3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    QLineEdit *Edit4 = nullptr;
+    QToolButton *FlatSpeedButton24 = nullptr;
+    QToolButton *FlatSpeedButton28 = nullptr;
+    // The font chooser's font and colour: the font of the sixteen listing views.
+    QFont FontDialog1Font;
+    QColor FontDialog1Color;
+
+    void RadioButton1Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void RestoreProxyFields();
+    // Language and proxy values to the store; false (after a message) when a write failed.
+    bool SaveSettings();
+    bool SaveListingFont();
+    void FlatSpeedButton24Click();
+    void FlatSpeedButton28Click();
 
     // ---- receiving panel (skarvel/download) ----
     QToolButton *FlatSpeedButton19 = nullptr;
@@ -166,6 +200,13 @@ private:
     void ApplyLanguage();
     void FillWeekList();
     void PressStartupViews();
+    // Date and weekday labels of the clock box, in the current language.
+    void ShowDateLabels();
+    bool SaveLanguage();
+    bool SaveProxyValues();
+    // Window placement and stored properties in section "fm".
+    void RestoreFormStorage();
+    void SaveFormStorage();
 
     void BuildTopStrip();
     void BuildMenu();
@@ -195,4 +236,16 @@ private:
     QList<QPair<QWidget *, QByteArray>> storedProperties_;
     int languageOffset_ = 0;
     bool closed_ = false;
+    bool formStorageRestored_ = false;
+    bool formStorageSaved_ = false;
+    // What the secret store holds as the proxy password (empty: nothing), when
+    // known, so an unchanged password is not written again.
+    QString storedProxyPassword_;
+    bool proxyPasswordKnown_ = false;
+    // The user is told once per run that no secret store answers.
+    bool proxyNoStoreReported_ = false;
+    QString ReadProxyPassword();
+    void KeepProxyPassword(const QString &password);
+    void ForgetProxyPassword();
+    void ReportNoSecretStore(const QString &why);
 };

@@ -1,0 +1,402 @@
+#include "common/TClock.h"
+#include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TSkarvelForm.h"
+#include "skarvel/shell/TTextTable.h"
+#include "tests/shell/SettingsTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace SettingsTest;
+
+// The language switch, the listing font and the form storage on the real
+// window, each test in its own program directory with a fresh settings file.
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startupLanguage_data();
+    void startupLanguage();
+    void languageSwitchIsImmediateAndKeptAtClose();
+    void viewsHaveAccessibleNames();
+    void defaultListingFont();
+    void chosenFontReachesViewsAndStore();
+    void cancelledFontChangesNothing();
+    void formStorageRoundTrip();
+    void formStorageKeepsMaximized();
+    void formStorageRestore_data();
+    void formStorageRestore();
+    void unshownWindowKeepsStoredPlacement();
+    void failedWriteStopsTheSave();
+
+private:
+    // A window as the program makes it, with a number box and a check box
+    // kept in the form storage as later panels keep theirs.
+    std::unique_ptr<TSkarvelForm> makeForm();
+    QSpinBox *spin_ = nullptr;
+    QDoubleSpinBox *doubleSpin_ = nullptr;
+    QCheckBox *check_ = nullptr;
+    std::unique_ptr<TTempProgramDir> dir_;
+    std::unique_ptr<TFixedClock> clock_;
+};
+
+void TestSettingsWindow::initTestCase()
+{
+    TDialogs::SetRecordOnly(true);
+}
+
+void TestSettingsWindow::init()
+{
+    dir_ = std::make_unique<TTempProgramDir>();
+    ResetSettingsFile();
+    TDialogs::ClearShown();
+    // A Monday.
+    clock_ = std::make_unique<TFixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    TClock::SetInstance(clock_.get());
+}
+
+void TestSettingsWindow::cleanup()
+{
+    TClock::SetInstance(nullptr);
+    const QString path = TSettingsStore().FileName();
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    dir_.reset();
+}
+
+std::unique_ptr<TSkarvelForm> TestSettingsWindow::makeForm()
+{
+    auto form = std::make_unique<TSkarvelForm>();
+    spin_ = new QSpinBox(form->Panel5);
+    spin_->setObjectName(QStringLiteral("TestSpinEdit"));
+    spin_->setRange(1, 10);
+    spin_->setValue(3);
+    doubleSpin_ = new QDoubleSpinBox(form->Panel5);
+    doubleSpin_->setObjectName(QStringLiteral("TestFloatEdit"));
+    doubleSpin_->setValue(1.0);
+    check_ = new QCheckBox(form->Panel2);
+    check_->setObjectName(QStringLiteral("TestCheckBox"));
+    form->StoreProperty(spin_, "value");
+    form->StoreProperty(doubleSpin_, "value");
+    form->StoreProperty(check_, "checked");
+    return form;
+}
+
+void TestSettingsWindow::startupLanguage_data()
+{
+    QTest::addColumn<QString>("lang"); // null: no value stored
+    QTest::addColumn<bool>("russian");
+    QTest::newRow("rus") << "rus" << true;
+    QTest::newRow("RUS") << "RUS" << false;
+    QTest::newRow("eng") << "eng" << false;
+    QTest::newRow("other text") << "ukr" << false;
+    QTest::newRow("missing") << QString() << false;
+}
+
+void TestSettingsWindow::startupLanguage()
+{
+    QFETCH(QString, lang);
+    QFETCH(bool, russian);
+    PrepareNormalRun(*dir_);
+    if (!lang.isNull())
+        Write(QStringLiteral("Main"), QStringLiteral("Lang"), lang);
+    auto form = makeForm();
+    QCOMPARE(form->RadioButton1->isChecked(), russian);
+    QCOMPARE(form->RadioButton2->isChecked(), !russian);
+    QCOMPARE(form->LanguageOffset(), russian ? 200 : 0);
+    QCOMPARE(TTextTable::LanguageOffset(), russian ? 200 : 0);
+    QCOMPARE(form->FlatSpeedButton13->text(), russian ? QStringLiteral("Настройки") : QStringLiteral("Options"));
+    QCOMPARE(form->Label2->text(), russian ? QStringLiteral("Понедельник") : QStringLiteral("Monday"));
+}
+
+void TestSettingsWindow::languageSwitchIsImmediateAndKeptAtClose()
+{
+    PrepareNormalRun(*dir_);
+    Write(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("rus"));
+    {
+        auto form = makeForm();
+        form->show();
+        QCOMPARE(form->FlatSpeedButton11->text(), QStringLiteral("Просмотр телепрограмм"));
+        QCOMPARE(form->GroupBox1->title(), QStringLiteral("Параметры проски"));
+
+        form->RadioButton2->click();
+        QCOMPARE(form->LanguageOffset(), 0);
+        QCOMPARE(form->FlatSpeedButton11->text(), QStringLiteral("View TV Programs"));
+        QCOMPARE(form->FlatSpeedButton12->text(), QStringLiteral("Receive TV Programs"));
+        QCOMPARE(form->FlatSpeedButton1->text(), QStringLiteral("Mon"));
+        QCOMPARE(form->FlatSpeedButton7->text(), QStringLiteral("Sun"));
+        QCOMPARE(form->FlatSpeedButton10->text(), QStringLiteral("Next Mon"));
+        QCOMPARE(form->FlatSpeedButton31->text(), QStringLiteral("Now"));
+        QCOMPARE(form->N1->title(), QStringLiteral("Useful Links"));
+        QCOMPARE(form->N14->title(), QStringLiteral("Cool Links"));
+        QCOMPARE(form->N6->title(), QStringLiteral("Help"));
+        QCOMPARE(form->N5->text(), QStringLiteral("Exit"));
+        QCOMPARE(form->GroupBox1->title(), QStringLiteral("Proxy Setup"));
+        QCOMPARE(form->GroupBox2->title(), QStringLiteral("Language"));
+        QCOMPARE(form->Label4->text(), QStringLiteral("Host"));
+        QCOMPARE(form->CheckBox3->text(), QStringLiteral("Save The Password"));
+        QCOMPARE(form->FlatSpeedButton24->text(), QStringLiteral("Save Custom Changes"));
+        QCOMPARE(form->FlatSpeedButton28->text(), QStringLiteral("Font"));
+        QCOMPARE(form->RadioButton1->text(), QStringLiteral("Russian"));
+        QCOMPARE(form->Label1->text(), QStringLiteral("Now:"));
+        QCOMPARE(form->Label2->text(), QStringLiteral("Monday"));
+        QVERIFY(form->Label3->text().contains(QStringLiteral("2026")));
+        // Not in the table: stays in its design text.
+        QCOMPARE(form->FlatSpeedButton36->text(), QStringLiteral("Новости"));
+        // Messages take the language in force when they are shown.
+        QCOMPARE(TextOf(112), QStringLiteral("Done"));
+
+        // A control another panel builds later gets its caption at the next switch.
+        auto *late = new QToolButton(form->Panel6);
+        late->setObjectName(QStringLiteral("FlatSpeedButton19"));
+        auto *lateLabel = new QLabel(form->Panel5);
+        lateLabel->setObjectName(QStringLiteral("Label13"));
+        form->RadioButton1->click();
+        QCOMPARE(late->text(), QStringLiteral("Проверить наличие новой программки"));
+        QCOMPARE(lateLabel->text(), QStringLiteral("Поля печати:"));
+        QCOMPARE(form->Label2->text(), QStringLiteral("Понедельник"));
+        QCOMPARE(TextOf(112), QStringLiteral("Сделано"));
+        form->RadioButton2->click();
+        QCOMPARE(late->text(), QStringLiteral("Check For New TV Programs"));
+        // Closed with the title bar, without the save button.
+        form->close();
+    }
+    QCOMPARE(Read(QStringLiteral("Main"), QStringLiteral("Lang")), QStringLiteral("eng"));
+    auto again = makeForm();
+    QVERIFY(again->RadioButton2->isChecked());
+    QCOMPARE(again->FlatSpeedButton11->text(), QStringLiteral("View TV Programs"));
+    QCOMPARE(again->FlatSpeedButton13->text(), QStringLiteral("Options"));
+}
+
+void TestSettingsWindow::viewsHaveAccessibleNames()
+{
+    PrepareNormalRun(*dir_);
+    Write(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng"));
+    auto form = makeForm();
+    QCOMPARE(form->RichEdit2->accessibleName(), QStringLiteral("Monday"));
+    QCOMPARE(form->RichEdit8->accessibleName(), QStringLiteral("Sunday"));
+    QCOMPARE(form->RichEdit9->accessibleName(), QStringLiteral("Selected: Monday"));
+    QCOMPARE(form->RichEdit16->accessibleName(), QStringLiteral("Selected: Next Mon"));
+    QCOMPARE(form->RichEdit17->accessibleName(), QStringLiteral("Now"));
+    QCOMPARE(form->TextListBox1->accessibleName(), QStringLiteral("TV channels"));
+    QCOMPARE(form->Edit1->accessibleName(), QStringLiteral("Host"));
+    QCOMPARE(form->Edit4->accessibleName(), QStringLiteral("Password"));
+    form->RadioButton1->click();
+    QCOMPARE(form->RichEdit2->accessibleName(), QStringLiteral("Понедельник"));
+    QCOMPARE(form->RichEdit15->accessibleName(), QStringLiteral("Отобранные: Воскресенье"));
+    QCOMPARE(form->TextListBox1->accessibleName(), QStringLiteral("Телеканалы"));
+    QCOMPARE(form->Edit2->accessibleName(), QStringLiteral("порт"));
+}
+
+namespace {
+QList<QWidget *> listingViews(TSkarvelForm &form)
+{
+    QList<QWidget *> views;
+    for (int n = 2; n <= 17; ++n)
+        views.append(form.findChild<QWidget *>(QStringLiteral("RichEdit%1").arg(n)));
+    return views;
+}
+} // namespace
+
+void TestSettingsWindow::defaultListingFont()
+{
+    auto form = makeForm(); // first run: a fresh store
+    const QList<QWidget *> views = listingViews(*form);
+    QCOMPARE(views.size(), 16);
+    for (QWidget *v : views) {
+        QVERIFY(v);
+        QCOMPARE(v->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(v->font().pointSize(), 8);
+        QCOMPARE(v->palette().color(QPalette::Text), QColor(Qt::black));
+    }
+    // Other controls keep their fonts.
+    QVERIFY(form->TextListBox1->font().family() != QStringLiteral("MS Sans Serif"));
+}
+
+void TestSettingsWindow::chosenFontReachesViewsAndStore()
+{
+    PrepareNormalRun(*dir_);
+    // Stored colours are Windows colour values: 0x0000FF is red.
+    Write(QStringLiteral("Font"), QStringLiteral("Color"), QStringLiteral("255"));
+    auto form = makeForm();
+    for (QWidget *v : listingViews(*form))
+        QCOMPARE(v->palette().color(QPalette::Text), QColor(255, 0, 0));
+
+    QFont chosen(QStringLiteral("DejaVu Serif"));
+    chosen.setPointSize(13);
+    chosen.setBold(true);
+    TDialogs::QueueFont(true, chosen);
+    form->FlatSpeedButton28->click();
+    for (QWidget *v : listingViews(*form)) {
+        QCOMPARE(v->font().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(v->font().pointSize(), 13);
+        QVERIFY(v->font().bold());
+        QCOMPARE(v->palette().color(QPalette::Text), QColor(255, 0, 0));
+    }
+    // In the file before the window closes.
+    const QByteArray text = FileText();
+    QVERIFY2(text.contains("Name=DejaVu Serif"), text.constData());
+    QVERIFY2(text.contains("Size=13"), text.constData());
+    QVERIFY2(text.contains("Color=255"), text.constData());
+    form.reset();
+    auto again = makeForm();
+    QCOMPARE(again->RichEdit17->font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(again->RichEdit9->font().pointSize(), 13);
+}
+
+void TestSettingsWindow::cancelledFontChangesNothing()
+{
+    PrepareNormalRun(*dir_);
+    auto form = makeForm();
+    const QByteArray before = FileText();
+    TDialogs::QueueFont(false);
+    form->FlatSpeedButton28->click();
+    QCOMPARE(FileText(), before);
+    QCOMPARE(form->RichEdit2->font().family(), QStringLiteral("MS Sans Serif"));
+}
+
+void TestSettingsWindow::formStorageRoundTrip()
+{
+    PrepareNormalRun(*dir_);
+    {
+        auto form = makeForm();
+        form->show();
+        form->setGeometry(30, 40, 700, 450);
+        spin_->setValue(7);
+        doubleSpin_->setValue(2.5);
+        check_->setChecked(true);
+        form->close();
+    }
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("NormPos")), QStringLiteral("30,40,730,490"));
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("ShowCmd")), QStringLiteral("1"));
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value")), QStringLiteral("7"));
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestFloatEdit_Value")), QStringLiteral("2.5"));
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestCheckBox_Checked")), QStringLiteral("True"));
+    QVERIFY(Read(QStringLiteral("fm"), QStringLiteral("PixelsPerInch")).toInt() > 0);
+
+    auto form = makeForm();
+    QCOMPARE(form->size(), QSize(660, 487));
+    form->show();
+    QCOMPARE(form->geometry(), QRect(30, 40, 700, 450));
+    QVERIFY(!form->isMaximized());
+    QCOMPARE(spin_->value(), 7);
+    QCOMPARE(doubleSpin_->value(), 2.5);
+    QVERIFY(check_->isChecked());
+    // Not below the minimum size.
+    QCOMPARE(form->minimumSize(), QSize(617, 418));
+    check_->setChecked(false);
+    form->close();
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestCheckBox_Checked")), QStringLiteral("False"));
+}
+
+void TestSettingsWindow::formStorageKeepsMaximized()
+{
+    PrepareNormalRun(*dir_);
+    {
+        auto form = makeForm();
+        form->show();
+        form->setGeometry(50, 60, 640, 430);
+        form->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(form->isMaximized());
+        // Destroyed without close: still saved.
+    }
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("ShowCmd")), QStringLiteral("3"));
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("NormPos")), QStringLiteral("50,60,690,490"));
+    auto form = makeForm();
+    form->show();
+    QVERIFY(form->isMaximized());
+    QCOMPARE(form->normalGeometry(), QRect(50, 60, 640, 430));
+}
+
+void TestSettingsWindow::formStorageRestore_data()
+{
+    QTest::addColumn<QString>("normPos");
+    QTest::addColumn<QString>("showCmd");
+    QTest::addColumn<QString>("spinValue");
+    QTest::addColumn<QRect>("geometry"); // null: the design size, wherever placed
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<int>("spin");
+    QTest::newRow("below the minimum size") << "10,20,110,120" << "1" << "4" << QRect(10, 20, 617, 418) << false << 4;
+    QTest::newRow("minimised comes back normal") << "10,20,710,520" << "2" << "4.4" << QRect(10, 20, 700, 500)
+                                                 << false << 4;
+    QTest::newRow("malformed") << "ten,20,30" << "x" << "many" << QRect() << false << 3;
+    QTest::newRow("empty rectangle") << "10,20,10,20" << "3" << "" << QRect() << true << 3;
+    QTest::newRow("off every screen") << "-9000,-9000,-8300,-8500" << "1" << "99" << QRect(QPoint(), QSize(700, 500))
+                                      << false << 10;
+}
+
+void TestSettingsWindow::formStorageRestore()
+{
+    QFETCH(QString, normPos);
+    QFETCH(QString, showCmd);
+    QFETCH(QString, spinValue);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, maximized);
+    QFETCH(int, spin);
+    PrepareNormalRun(*dir_);
+    Write(QStringLiteral("fm"), QStringLiteral("NormPos"), normPos);
+    Write(QStringLiteral("fm"), QStringLiteral("ShowCmd"), showCmd);
+    Write(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value"), spinValue);
+    auto form = makeForm();
+    form->show();
+    QCOMPARE(form->isMaximized(), maximized);
+    if (geometry.isNull())
+        QCOMPARE(form->normalGeometry().size(), QSize(660, 487));
+    else if (geometry.topLeft().isNull())
+        QCOMPARE(form->normalGeometry().size(), geometry.size());
+    else
+        QCOMPARE(form->normalGeometry(), geometry);
+    QCOMPARE(spin_->value(), spin);
+}
+
+void TestSettingsWindow::unshownWindowKeepsStoredPlacement()
+{
+    PrepareNormalRun(*dir_);
+    Write(QStringLiteral("fm"), QStringLiteral("NormPos"), QStringLiteral("30,40,730,490"));
+    Write(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value"), QStringLiteral("6"));
+    makeForm().reset();
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("NormPos")), QStringLiteral("30,40,730,490"));
+    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value")), QStringLiteral("6"));
+}
+
+void TestSettingsWindow::failedWriteStopsTheSave()
+{
+    PrepareNormalRun(*dir_);
+    Write(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("old.example"));
+    auto form = makeForm();
+    form->CheckBox1->setChecked(true);
+    form->Edit1->setText(QStringLiteral("new.example"));
+    form->Edit2->setText(QStringLiteral("3128"));
+    const QString path = TSettingsStore().FileName();
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkpath(path));
+    TDialogs::ClearShown();
+    form->FlatSpeedButton24->click();
+    // One message, naming the first value that failed; nothing after it was tried.
+    QCOMPARE(TDialogs::Shown().size(), 1);
+    QVERIFY2(TDialogs::Shown().first().contains(QStringLiteral("Main\\Lang")), qPrintable(TDialogs::Shown().first()));
+    QVERIFY(QDir(path).removeRecursively());
+    form->FlatSpeedButton24->click();
+    QCOMPARE(TDialogs::Shown().size(), 1);
+    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("new.example"));
+}
+
+QTEST_MAIN(TestSettingsWindow)
+#include "test_settingswindow.moc"
