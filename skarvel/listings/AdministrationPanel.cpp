@@ -110,8 +110,10 @@ QWidget *TSkarvelForm::BuildAdministration(QWidget *panel)
     FlatSpeedButton23->setEnabled(false);
     column->addWidget(FlatSpeedButton23);
 
-    ListBox2->setAccessibleName(QStringLiteral("Недели"));
-    ListBox1->setAccessibleName(QStringLiteral("Каналы"));
+    if (ListBox2->accessibleName().isEmpty())
+        ListBox2->setAccessibleName(QStringLiteral("Недели"));
+    if (ListBox1->accessibleName().isEmpty())
+        ListBox1->setAccessibleName(QStringLiteral("Каналы"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setDragEnabled(true);
     ListBox1->setDragDropMode(QAbstractItemView::InternalMove);
