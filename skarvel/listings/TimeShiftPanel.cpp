@@ -107,6 +107,10 @@ void TSkarvelForm::FlatSpeedButton22Click()
     ListBox1->setDragEnabled(false);
     if (FlatSpeedButton30)
         FlatSpeedButton30->setEnabled(false);
+    // A channel chosen before shows its own values, never ones a save would
+    // wrongly write for it.
+    if (!ListBox1->selectedItems().isEmpty())
+        ListBox1Click();
 }
 
 void TSkarvelForm::FlatSpeedButton33Click()
@@ -123,12 +127,12 @@ void TSkarvelForm::ListBox1Click()
 {
     RxSpinEdit7->setValue(0);
     RxSpinEdit8->setValue(0);
-    QListWidgetItem *item = ListBox1->currentItem();
-    if (!item)
+    const QList<QListWidgetItem *> chosen = ListBox1->selectedItems();
+    if (chosen.isEmpty())
         return;
     WeekStore::TShift shift;
     QString error;
-    if (!WeekStore::LookupShift(item->text(), &shift, &error)) {
+    if (!WeekStore::LookupShift(chosen.first()->text(), &shift, &error)) {
         ReportError(error);
         return;
     }

@@ -108,13 +108,21 @@ private slots:
         clickItem(form.get(), 1);
         QCOMPARE(form->RxSpinEdit7->value(), 0);
 
+        // Entering the mode shows the chosen channel's values (the last line wins).
         QTest::mouseClick(form->FlatSpeedButton22, Qt::LeftButton);
+        QCOMPARE(form->RxSpinEdit7->value(), 4);
+        form->RxSpinEdit7->setValue(9);
         clickItem(form.get(), 1);
         QCOMPARE(form->RxSpinEdit7->value(), 4);
         QCOMPARE(form->RxSpinEdit8->value(), 0);
         clickItem(form.get(), 0);
         QCOMPARE(form->RxSpinEdit7->value(), 0);
         QCOMPARE(form->RxSpinEdit8->value(), 0);
+        // Moving by keyboard chooses as well.
+        QTest::keyClick(form->ListBox1, Qt::Key_Down);
+        QCOMPARE(form->RxSpinEdit7->value(), 4);
+        QTest::keyClick(form->ListBox1, Qt::Key_Up);
+        QCOMPARE(form->RxSpinEdit7->value(), 0);
 
         form->RxSpinEdit7->setValue(-2);
         form->RxSpinEdit8->setValue(15);
