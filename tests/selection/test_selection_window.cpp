@@ -163,6 +163,23 @@ private slots:
         QCOMPARE(w.dir.Read("05012004/selpn"), expected);
     }
 
+    void highlightOverTwoProgrammesMakesTwoLines()
+    {
+        TWindow w;
+        w.Open();
+        QTextEdit *view = w.DayView(0);
+        press(view, 4, Qt::LeftButton);
+        QTextCursor end(view->document()->findBlockByNumber(5));
+        end.movePosition(QTextCursor::EndOfBlock);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          view->cursorRect(end).center() + QPoint(1, 0));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                            view->cursorRect(end).center() + QPoint(1, 0));
+        QCOMPARE(highlighted(view), QString("20:00 Новости\n21:00 Фильм"));
+        press(view, 5, Qt::RightButton);
+        QCOMPARE(w.dir.Read("05012004/selpn"), Cp1251Lines({"20:00 Новости", "21:00 Фильм - Канал 1"}));
+    }
+
     void refusedWhenInsideALongerLineCaseless()
     {
         TWindow w;
