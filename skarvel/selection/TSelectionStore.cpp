@@ -9,6 +9,8 @@ namespace SelectionTime {
 
 int TimeOfDay(const QString &timeText)
 {
+    if (!TimeText::IsTimeText(timeText))
+        return -1;
     return TimeText::MinutesOf(timeText);
 }
 
@@ -24,21 +26,40 @@ int FindInsertPosition(const QStringList &lines, int timeOfDay)
 
 } // namespace SelectionTime
 
-void TSelectionStore::LoadWeek(const QString &weekDir)
+bool TSelectionStore::LoadWeek(const QString &weekDir, QString *error)
 {
+    weekDir_ = weekDir;
+    QStringList failures;
     for (int day = 0; day < WeekNaming::DayCount; ++day) {
         lists_[day].clear();
-        const QString path = weekDir + WeekNaming::SelectionFileName(day);
+        unread_[day] = false;
+        const QString path = FilePath(day);
+        if (!QFile::exists(path))
+            continue;
         QList<QByteArray> raw;
-        if (QFile::exists(path) && TextFile::ReadLines(path, &raw, nullptr))
+        QString why;
+        if (TextFile::ReadLines(path, &raw, &why)) {
             lists_[day] = TextFile::DecodeLines(raw);
+        } else {
+            unread_[day] = true;
+            failures.append(why);
+        }
     }
+    if (error)
+        *error = failures.join(QLatin1Char('\n'));
+    return failures.isEmpty();
 }
 
-bool TSelectionStore::SaveDay(int day, const QString &weekDir, QString *error) const
+bool TSelectionStore::SaveDay(int day, QString *error) const
 {
-    return TextFile::WriteLines(weekDir + WeekNaming::SelectionFileName(day), TextFile::EncodeLines(lists_[day]),
-                                error);
+    const QString path = FilePath(day);
+    if (unread_[day]) {
+        // Writing now would replace selections the user never saw.
+        if (error)
+            *error = QStringLiteral("\"%1\" could not be read, so it is not replaced.").arg(path);
+        return false;
+    }
+    return TextFile::WriteLines(path, TextFile::EncodeLines(lists_[day]), error);
 }
 
 bool TSelectionStore::ContainsText(int day, const QString &text) const
@@ -46,12 +67,12 @@ bool TSelectionStore::ContainsText(int day, const QString &text) const
     return lists_[day].join(QLatin1Char('\n')).contains(text, Qt::CaseInsensitive);
 }
 
-bool TSelectionStore::InsertByTime(int day, const QString &entry, const QString &startTime, const QString &weekDir,
-                                   QString *error)
+bool TSelectionStore::InsertByTime(int day, const QString &entry, const QString &startTime, QString *error)
 {
-    const int pos = SelectionTime::FindInsertPosition(lists_[day], SelectionTime::TimeOfDay(startTime));
-    lists_[day].insert(pos, entry);
-    return SaveDay(day, weekDir, error);
+    int pos = SelectionTime::FindInsertPosition(lists_[day], SelectionTime::TimeOfDay(startTime));
+    for (const QString &line : entry.split(QLatin1Char('\n')))
+        lists_[day].insert(pos++, line);
+    return SaveDay(day, error);
 }
 
 void TSelectionStore::RemoveLine(int day, int index)

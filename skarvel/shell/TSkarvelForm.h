@@ -136,6 +136,16 @@ public:
     // ---- selected programmes (skarvel/selection) ----
     TSelectionStore *Selections() const { return selections_.get(); }
     void LoadSelectionLists(const QString &weekDir);
+    // "время оконч. в Отобранных": entries get the programme's end time.
+    QCheckBox *CheckBox5 = nullptr;
+    // Left press in a day view: highlight the programme entry of the caret's line.
+    void HighlightProgramme(int day);
+    // Another press in a day view: add the view's current highlight.
+    void AddHighlightedProgramme(int day);
+    void AddSelectedProgramme(int day, const QString &highlight, int firstLine, const QString &channelName);
+    void RemoveSelectedLine(int day, int line);
+    // Shows the day's list again after a change, keeping the scroll position.
+    void ShowSelectionList(int day);
 
     // ---- settings panel (skarvel/shell, listings administration) ----
     QListWidget *ListBox1 = nullptr;
@@ -170,6 +180,37 @@ public:
     bool SaveListingFont();
     void FlatSpeedButton24Click();
     void FlatSpeedButton28Click();
+    // time shift and administration (listings/TimeShiftPanel.cpp, AdministrationPanel.cpp);
+    // elaborated names keep this block free of extra forward declarations
+    QToolButton *FlatSpeedButton22 = nullptr;
+    QFrame *Panel9 = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *Label17 = nullptr;
+    class QSpinBox *RxSpinEdit7 = nullptr;
+    class QSpinBox *RxSpinEdit8 = nullptr;
+    QToolButton *FlatSpeedButton34 = nullptr;
+    QToolButton *FlatSpeedButton33 = nullptr;
+    class QGroupBox *GroupBox3 = nullptr;
+    QToolButton *FlatSpeedButton29 = nullptr;
+    QToolButton *FlatSpeedButton30 = nullptr;
+    QToolButton *FlatSpeedButton23 = nullptr;
+    void FlatSpeedButton22Click();
+    void FlatSpeedButton33Click();
+    void FlatSpeedButton34Click();
+    void ListBox1Click();
+    void FlatSpeedButton29Click();
+    void FlatSpeedButton30Click();
+    void DeleteWeek(const QString &label);
+    void DeleteChannel(const QString &name);
+    // Moves the current item of ListBox1 to the item under the drop point
+    // (below the last item: to the end).
+    void MoveChannel(int from, const QPoint &dropPoint);
+    // ListBox1 chooses channels for the time-shift editor instead of sorting them.
+    bool InTimeShiftMode() const { return timeShiftMode_; }
+private:
+    bool timeShiftMode_ = false;
+public:
 
     // ---- receiving panel (skarvel/download) ----
     QToolButton *FlatSpeedButton19 = nullptr;

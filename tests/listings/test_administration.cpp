@@ -1,0 +1,324 @@
+// Deleting weeks and channels and sorting the settings channel list.
+#include "common/TSettingsStore.h"
+#include "skarvel/listings/Administration.h"
+#include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/TestSupport.h"
+
+#include <QComboBox>
+#include <QMimeData>
+#include <QListWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using Administration::TWeekDeletion;
+Q_DECLARE_METATYPE(TWeekDeletion)
+
+namespace {
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+QStringList itemsOf(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out.append(box->itemText(i));
+    return out;
+}
+
+} // namespace
+
+class TestAdministration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deleteWeek_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("lastDate");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<TWeekDeletion>("result");
+        QTest::addColumn<QStringList>("weeksAfter");
+        const QStringList all{"29.12.2003", "05.01.2004"};
+        QTest::newRow("deleted") << "29.12.2003" << "05.01.2004" << "plain" << TWeekDeletion::Deleted
+                                 << QStringList{"05.01.2004"};
+        QTest::newRow("last downloaded week refused") << "05.01.2004" << "05.01.2004" << "plain"
+                                                      << TWeekDeletion::LastDownloaded << all;
+        QTest::newRow("read-only file and folder") << "29.12.2003" << "" << "read-only" << TWeekDeletion::Deleted
+                                                   << QStringList{"05.01.2004"};
+        QTest::newRow("directory removed by hand") << "29.12.2003" << "" << "missing"
+                                                   << TWeekDeletion::DirectoryFailed << QStringList{"05.01.2004"};
+        QTest::newRow("links are removed, not followed") << "29.12.2003" << "" << "link" << TWeekDeletion::Deleted
+                                                         << QStringList{"05.01.2004"};
+    }
+    void deleteWeek()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, lastDate);
+        QFETCH(QString, setup);
+        TTempProgramDir dir;
+        dir.WriteLines("dats.dat", {"29.12.2003", "05.01.2004"});
+        dir.WriteLines("outside/keep.txt", {"keep"});
+        if (setup != "missing") {
+            dir.WriteLines("29122003/aplp.dat", {"А:a.txt"});
+            dir.WriteLines("29122003/sub/a.txt", {"x"});
+        }
+        dir.WriteLines("05012004/aplp.dat", {"Б:b.txt"});
+        if (setup == "read-only") {
+            QFile::setPermissions(dir.FilePath("29122003/aplp.dat"), QFile::ReadOwner);
+            QFile::setPermissions(dir.FilePath("29122003/sub/a.txt"), QFile::ReadOwner);
+            QFile::setPermissions(dir.FilePath("29122003/sub"), QFile::ReadOwner | QFile::ExeOwner);
+        }
+        if (setup == "link")
+            QVERIFY(QFile::link(dir.FilePath("outside"), dir.FilePath("29122003/sub/out")));
+
+        QStringList weeks{"29.12.2003", "05.01.2004"};
+        QString error;
+        QTEST(Administration::DeleteWeek(label, lastDate, &weeks, &error), "result");
+        QTEST(weeks, "weeksAfter");
+        QFETCH(QStringList, weeksAfter);
+        QCOMPARE(dir.Read("dats.dat"), Cp1251Lines(weeksAfter));
+        QCOMPARE(QFileInfo::exists(dir.FilePath("29122003")), label == lastDate);
+        QVERIFY(QFileInfo::exists(dir.FilePath("05012004/aplp.dat")));
+        QCOMPARE(dir.Read("outside/keep.txt"), Cp1251Lines({"keep"}));
+    }
+
+    void deleteWeekNeverLeavesItsDirectory_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("empty label") << "";
+        QTest::newRow("directory with a separator") << "ab.cd.e/f";
+        QTest::newRow("parent directory") << "...";
+    }
+    void deleteWeekNeverLeavesItsDirectory()
+    {
+        QFETCH(QString, label);
+        TTempProgramDir dir;
+        dir.WriteLines("dats.dat", {label, "05.01.2004"});
+        dir.WriteLines("abcde/f/x.txt", {"x"});
+        QStringList weeks{label, "05.01.2004"};
+        QString error;
+        QCOMPARE(Administration::DeleteWeek(label, "05.01.2004", &weeks, &error), TWeekDeletion::DirectoryFailed);
+        QCOMPARE(dir.Read("dats.dat"), Cp1251Lines({"05.01.2004"}));
+        QVERIFY(QFileInfo::exists(dir.FilePath("abcde/f/x.txt")));
+    }
+
+    void deleteChannel_data()
+    {
+        QTest::addColumn<QStringList>("index");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("indexAfter");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<int>("notes");
+        const QStringList two{"Канал 1:k1.txt", "Канал 2:k2.txt"};
+        QTest::newRow("line and listing go") << two << "Канал 1" << QStringList{"Канал 2:k2.txt"}
+                                             << QStringList{"k1.txt"} << QStringList{"k2.txt"} << 0;
+        QTest::newRow("colons removed from the file name")
+            << QStringList{"А:b:c.txt", "Канал 2:k2.txt"} << "А" << QStringList{"Канал 2:k2.txt"}
+            << QStringList{"bc.txt"} << QStringList{"k2.txt", "b:c.txt"} << 0;
+        QTest::newRow("unknown name keeps the content") << two << "Нет" << two << QStringList()
+                                                        << QStringList{"k1.txt", "k2.txt"} << 0;
+        QTest::newRow("exact name, case significant")
+            << QStringList{"канал 1:k2.txt", "Канал 1:k1.txt"} << "Канал 1" << QStringList{"канал 1:k2.txt"}
+            << QStringList{"k1.txt"} << QStringList{"k2.txt"} << 0;
+        QTest::newRow("index line naming ../x") << QStringList{"Канал 1:../x", "Канал 2:k2.txt"} << "Канал 1"
+                                                << QStringList{"Канал 2:k2.txt"} << QStringList()
+                                                << QStringList{"../x", "k1.txt"} << 1;
+        QTest::newRow("missing listing not reported") << QStringList{"Канал 1:gone.txt", "Канал 2:k2.txt"}
+                                                      << "Канал 1" << QStringList{"Канал 2:k2.txt"} << QStringList()
+                                                      << QStringList{"k2.txt"} << 0;
+        QTest::newRow("line without a file name") << QStringList{"Канал 1", "Канал 2:k2.txt"} << "Канал 1"
+                                                  << QStringList{"Канал 2:k2.txt"} << QStringList()
+                                                  << QStringList{"k1.txt", "k2.txt"} << 0;
+    }
+    void deleteChannel()
+    {
+        QFETCH(QStringList, index);
+        QFETCH(QString, name);
+        TTempProgramDir dir;
+        dir.WriteLines("05012004/aplp.dat", index);
+        for (const char *f : {"05012004/k1.txt", "05012004/k2.txt", "05012004/b:c.txt", "05012004/bc.txt", "x"})
+            dir.WriteLines(f, {"listing"});
+        QStringList notes;
+        QString error;
+        QVERIFY2(Administration::DeleteChannel("05012004/", name, &notes, &error), qPrintable(error));
+        QFETCH(QStringList, indexAfter);
+        QCOMPARE(dir.Read("05012004/aplp.dat"), Cp1251Lines(indexAfter));
+        QVERIFY(!QFileInfo::exists(dir.FilePath("05012004/aplp.tmp")));
+        QFETCH(QStringList, gone);
+        for (const QString &f : gone)
+            QVERIFY2(!QFileInfo::exists(dir.FilePath("05012004/" + f)), qPrintable(f));
+        QFETCH(QStringList, kept);
+        for (const QString &f : kept)
+            QVERIFY2(QFileInfo::exists(dir.FilePath("05012004/" + f)), qPrintable(f));
+        QTEST(int(notes.size()), "notes");
+    }
+
+    void deleteChannelOfAWeekRemovedByHand()
+    {
+        TTempProgramDir dir;
+        QStringList notes;
+        QString error;
+        QVERIFY(!Administration::DeleteChannel("05012004/", "Канал 1", &notes, &error));
+        QVERIFY2(error.contains("05012004/aplp.dat"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(dir.FilePath("05012004")));
+    }
+
+    void moveChannel_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("down onto an item") << 0 << 2 << QStringList{"B", "C", "A", "D"};
+        QTest::newRow("up onto an item") << 3 << 0 << QStringList{"D", "A", "B", "C"};
+        QTest::newRow("below the last item") << 0 << -1 << QStringList{"B", "C", "D", "A"};
+        QTest::newRow("onto itself") << 1 << 1 << QStringList{"A", "B", "C", "D"};
+    }
+    void moveChannel()
+    {
+        QStringList items{"A", "B", "C", "D"};
+        QFETCH(int, from);
+        QFETCH(int, target);
+        Administration::MoveChannel(&items, from, target);
+        QTEST(items, "after");
+    }
+
+    // The window: weeks A 29.12.2003, B 05.01.2004, C 12.01.2004, each with two channels.
+    void deleteWeekInTheWindow_data()
+    {
+        QTest::addColumn<QString>("lastDate");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("weeksAfter");
+        QTest::addColumn<QString>("current");
+        const QStringList all{"29.12.2003", "05.01.2004", "12.01.2004"};
+        QTest::newRow("shown week") << "" << 2 << "The Week Is Successfully Deleted"
+                                    << QStringList{"29.12.2003", "05.01.2004"} << "05.01.2004";
+        QTest::newRow("last downloaded") << "12.01.2004" << 2
+                                         << "It Is The Last Downloaded Week. It Cannot Be Delete" << all
+                                         << "12.01.2004";
+        QTest::newRow("removed by hand") << "" << 0 << "Attempt To Delete The Directory With Files Of The Week Failed"
+                                         << QStringList{"05.01.2004", "12.01.2004"} << "12.01.2004";
+        QTest::newRow("nothing chosen") << "" << -1 << "" << all << "12.01.2004";
+    }
+    void deleteWeekInTheWindow()
+    {
+        QFETCH(QString, lastDate);
+        QFETCH(int, row);
+        TTempProgramDir dir;
+        auto form = openForm(dir, lastDate);
+        QVERIFY(QDir(dir.FilePath("29122003")).removeRecursively());
+        form->ListBox2->setCurrentRow(row);
+        QTest::mouseClick(form->FlatSpeedButton29, Qt::LeftButton);
+        QFETCH(QString, message);
+        QCOMPARE(TDialogs::Shown(), message.isEmpty() ? QStringList() : QStringList{message});
+        QFETCH(QStringList, weeksAfter);
+        QCOMPARE(itemsOf(form->ListBox2), weeksAfter);
+        QCOMPARE(itemsOf(form->FlatComboBox1), weeksAfter);
+        QTEST(form->FlatComboBox1->currentText(), "current");
+        QCOMPARE(dir.Read("dats.dat"), Cp1251Lines(weeksAfter));
+        // The viewer keeps the week it showed.
+        QCOMPARE(itemsOf(form->TextListBox1), QStringList({"C1", "C2"}));
+    }
+
+    void deleteChannelInTheWindow()
+    {
+        TTempProgramDir dir;
+        auto form = openForm(dir, "");
+        // Show week A, then delete week B: the week list moves to C, the lists still show A.
+        form->FlatComboBox1->setCurrentIndex(0);
+        form->FlatComboBox1Change();
+        form->ListBox2->setCurrentRow(1);
+        form->FlatSpeedButton29Click();
+        QCOMPARE(form->FlatComboBox1->currentText(), QString("12.01.2004"));
+        TDialogs::ClearShown();
+
+        form->ListBox1->setCurrentRow(0);
+        QTest::mouseClick(form->FlatSpeedButton30, Qt::LeftButton);
+        QCOMPARE(TDialogs::Shown(), QStringList{"The Channel Is Successfully Deleted"});
+        QCOMPARE(itemsOf(form->TextListBox1), QStringList{"A2"});
+        QCOMPARE(itemsOf(form->ListBox1), QStringList{"A2"});
+        QCOMPARE(dir.Read("29122003/aplp.dat"), Cp1251Lines({"A2:2.txt"}));
+        QVERIFY(!QFileInfo::exists(dir.FilePath("29122003/1.txt")));
+        QCOMPARE(dir.Read("12012004/aplp.dat"), Cp1251Lines({"C1:1.txt", "C2:2.txt"}));
+
+        // The deleted channel is gone, so nothing is chosen the second time.
+        QTest::mouseClick(form->FlatSpeedButton30, Qt::LeftButton);
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QCOMPARE(dir.Read("29122003/aplp.dat"), Cp1251Lines({"A2:2.txt"}));
+
+        QTest::mouseClick(form->FlatSpeedButton22, Qt::LeftButton);
+        QVERIFY(!form->FlatSpeedButton30->isEnabled());
+        QVERIFY(!form->FlatSpeedButton23->isEnabled());
+    }
+
+    void dropMovesWithinTheSettingsListOnly()
+    {
+        TTempProgramDir dir;
+        dir.WriteLines("12012004/aplp.dat", {"C1:1.txt", "C2:2.txt", "C3:3.txt"});
+        auto form = openForm(dir, "");
+        QListWidget *list = form->ListBox1;
+        const QPoint below = list->visualItemRect(list->item(2)).bottomLeft() + QPoint(5, 20);
+        form->MoveChannel(0, below);
+        QCOMPARE(itemsOf(list), QStringList({"C2", "C3", "C1"}));
+        QCOMPARE(list->currentRow(), 2);
+        form->MoveChannel(2, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(itemsOf(list), QStringList({"C2", "C1", "C3"}));
+        QCOMPARE(itemsOf(form->TextListBox1), QStringList({"C1", "C2", "C3"}));
+        QCOMPARE(dir.Read("12012004/aplp.dat"), Cp1251Lines({"C1:1.txt", "C2:2.txt", "C3:3.txt"}));
+
+        // Only the list's own items are taken: a drop from elsewhere changes nothing.
+        QMimeData foreign;
+        foreign.setText("C3");
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &drop);
+        QVERIFY(!drop.isAccepted());
+        QCOMPARE(itemsOf(list), QStringList({"C2", "C1", "C3"}));
+    }
+
+private:
+    static std::unique_ptr<TSkarvelForm> openForm(TTempProgramDir &dir, const QString &lastDate)
+    {
+        ResetSettingsFile();
+        TSettingsStore().WriteText("Main", "lastdate", lastDate);
+        TDialogs::SetRecordOnly(true);
+        dir.WriteLines("dats.dat", {"29.12.2003", "05.01.2004", "12.01.2004"});
+        dir.Write("ag_news.dat", "");
+        for (const char *week : {"29122003", "05012004", "12012004"}) {
+            const QString letter = QString(week) == "29122003" ? "A" : QString(week) == "05012004" ? "B" : "C";
+            if (!QFile::exists(dir.FilePath(QString(week) + "/aplp.dat")))
+                dir.WriteLines(QString(week) + "/aplp.dat", {letter + "1:1.txt", letter + "2:2.txt"});
+            dir.WriteLines(QString(week) + "/1.txt", {"", "07:00 А"});
+            dir.WriteLines(QString(week) + "/2.txt", {"", "08:00 Б"});
+        }
+        auto form = std::make_unique<TSkarvelForm>();
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("window not exposed");
+        form->FlatSpeedButton13->click();
+        TDialogs::ClearShown();
+        return form;
+    }
+};
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestAdministration t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "test_administration.moc"

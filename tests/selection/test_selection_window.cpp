@@ -1,0 +1,356 @@
+// Selecting programmes in the real window: presses on real line positions of
+// the day views and selection lists, files checked byte for byte.
+#include "common/TClock.h"
+#include "common/TSettingsStore.h"
+#include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kDelete = QStringLiteral("Delete");
+const QString kFromList = QStringLiteral("From The List Of Selected Channels?");
+const QString kExists = QStringLiteral("This Record Already Exists In The Selected List");
+
+// A week of 5 January 2004 with two channels; every day block of "Канал 1"
+// holds the same lines, so a day view reads:
+// 0 Канал 1, 1 (separator), 2 06:00 Утро, 3 описание утра, 4 20:00 Новости,
+// 5 21:00 Фильм, 6 00:30 Ночной эфир.
+struct TWindow
+{
+    TTempProgramDir dir;
+    TFixedClock clock{QDateTime(QDate(2004, 1, 5), QTime(12, 0))};
+    std::unique_ptr<TSkarvelForm> form;
+
+    explicit TWindow(const QString &lang = QStringLiteral("eng"))
+    {
+        TClock::SetInstance(&clock);
+        ResetSettingsFile();
+        TSettingsStore().WriteText("Main", "Lang", lang);
+        TDialogs::SetRecordOnly(true);
+        TDialogs::ClearShown();
+        dir.WriteLines("dats.dat", {"05.01.2004"});
+        dir.Write("ag_news.dat", "");
+        dir.WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Канал 2:k2.txt"});
+        QStringList listing{"Программа Канала 1"};
+        for (int d = 0; d < 7; ++d)
+            listing << "" << "06:00 Утро" << "описание утра" << "20:00 Новости" << "21:00 Фильм"
+                    << "00:30 Ночной эфир";
+        dir.WriteLines("05012004/k1.txt", listing);
+        dir.WriteLines("05012004/k2.txt", {"", "07:00 Другое"});
+    }
+    ~TWindow()
+    {
+        form.reset();
+        TClock::SetInstance(nullptr);
+    }
+
+    void Open()
+    {
+        form = std::make_unique<TSkarvelForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        TDialogs::ClearShown();
+    }
+
+    // Channel 1 loaded, the day view of the day shown.
+    QTextEdit *DayView(int day)
+    {
+        form->TextListBox1->setCurrentRow(0);
+        form->TextListBox1Click();
+        form->DayButtons[day]->setChecked(true);
+        form->ButtonsDaysClick();
+        QTextEdit *view = form->DayViews[day];
+        if (!view->isVisible())
+            qWarning("day view %d is not visible", day);
+        return view;
+    }
+
+    QPlainTextEdit *SelectionView(int day)
+    {
+        form->FlatSpeedButton9->setChecked(true);
+        form->FlatSpeedButton9Click();
+        form->DayButtons[day]->setChecked(true);
+        if (day == 7)
+            form->FlatSpeedButton10Click();
+        else
+            form->ButtonsDaysClick();
+        return form->SelectionViews[day];
+    }
+};
+
+template <typename View>
+QPoint pointOfLine(View *view, int line)
+{
+    const QTextBlock block = view->document()->findBlockByNumber(line);
+    return view->cursorRect(QTextCursor(block)).center() + QPoint(3, 0);
+}
+
+template <typename View>
+void press(View *view, int line, Qt::MouseButton button)
+{
+    QTest::mousePress(view->viewport(), button, Qt::NoModifier, pointOfLine(view, line));
+}
+
+QString highlighted(const QTextEdit *view)
+{
+    return view->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestSelectionWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void leftPressHighlightsTheWholeEntry_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("timed line with a note below") << 2 << "06:00 Утро\nописание утра";
+        QTest::newRow("note: the entry above") << 3 << "06:00 Утро\nописание утра";
+        QTest::newRow("one-line entry") << 4 << "20:00 Новости";
+        QTest::newRow("last line") << 6 << "00:30 Ночной эфир";
+        QTest::newRow("channel name: nothing") << 0 << "";
+        QTest::newRow("empty line: nothing") << 1 << "";
+    }
+    void leftPressHighlightsTheWholeEntry()
+    {
+        TWindow w;
+        w.Open();
+        QTextEdit *view = w.DayView(0);
+        press(view, 5, Qt::LeftButton);
+        QCOMPARE(highlighted(view), QString("21:00 Фильм"));
+        QFETCH(int, line);
+        press(view, line, Qt::LeftButton);
+        QTEST(highlighted(view), "expected");
+        QVERIFY(TDialogs::Shown().isEmpty());
+        // Visible also while another window has the focus.
+        QCOMPARE(view->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 view->palette().color(QPalette::Active, QPalette::Highlight));
+    }
+
+    void rightPressAddsBoldAndRefusesTheSecondTime()
+    {
+        TWindow w;
+        w.dir.WriteLines("05012004/selpn", {"19:00 Раньше - Канал 2", "21:00 Позже - Канал 2"});
+        w.Open();
+        QTextEdit *view = w.DayView(0);
+        press(view, 4, Qt::LeftButton);
+        press(view, 4, Qt::RightButton);
+        QVERIFY(TDialogs::Shown().isEmpty());
+        const QByteArray expected =
+            Cp1251Lines({"19:00 Раньше - Канал 2", "20:00 Новости - Канал 1", "21:00 Позже - Канал 2"});
+        QCOMPARE(w.dir.Read("05012004/selpn"), expected);
+        QCOMPARE(w.form->RichEdit9->toPlainText(),
+                 QString("19:00 Раньше - Канал 2\n20:00 Новости - Канал 1\n21:00 Позже - Канал 2"));
+        QTextCursor inside(view->document()->findBlockByNumber(4));
+        inside.movePosition(QTextCursor::Right);
+        QCOMPARE(inside.charFormat().fontWeight(), int(QFont::Bold));
+
+        press(view, 4, Qt::RightButton);
+        QCOMPARE(TDialogs::Shown(), QStringList{kExists});
+        QCOMPARE(w.dir.Read("05012004/selpn"), expected);
+    }
+
+    void highlightOverTwoProgrammesMakesTwoLines()
+    {
+        TWindow w;
+        w.Open();
+        QTextEdit *view = w.DayView(0);
+        press(view, 4, Qt::LeftButton);
+        QTextCursor end(view->document()->findBlockByNumber(5));
+        end.movePosition(QTextCursor::EndOfBlock);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          view->cursorRect(end).center() + QPoint(1, 0));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                            view->cursorRect(end).center() + QPoint(1, 0));
+        QCOMPARE(highlighted(view), QString("20:00 Новости\n21:00 Фильм"));
+        press(view, 5, Qt::RightButton);
+        QCOMPARE(w.dir.Read("05012004/selpn"), Cp1251Lines({"20:00 Новости", "21:00 Фильм - Канал 1"}));
+    }
+
+    void refusedWhenInsideALongerLineCaseless()
+    {
+        TWindow w;
+        const QByteArray before = Cp1251Lines({"Смотреть 20:00 НОВОСТИ - канал 1 обязательно"});
+        w.dir.Write("05012004/selpn", before);
+        w.Open();
+        QTextEdit *view = w.DayView(0);
+        press(view, 4, Qt::LeftButton);
+        press(view, 4, Qt::RightButton);
+        QCOMPARE(TDialogs::Shown(), QStringList{kExists});
+        QCOMPARE(w.dir.Read("05012004/selpn"), before);
+    }
+
+    void afterMidnightGoesToTheNextDay_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Wednesday to Thursday") << 2 << 3 << "05012004/selcht";
+        QTest::newRow("Sunday to next Monday") << 6 << 7 << "05012004/selsledpn";
+    }
+    void afterMidnightGoesToTheNextDay()
+    {
+        QFETCH(int, day);
+        QFETCH(int, target);
+        QFETCH(QString, file);
+        TWindow w;
+        w.Open();
+        QTextEdit *view = w.DayView(day);
+        press(view, 6, Qt::LeftButton);
+        press(view, 6, Qt::RightButton);
+        QVERIFY(TDialogs::Shown().isEmpty());
+        QCOMPARE(w.dir.Read(file), Cp1251Lines({"00:30 Ночной эфир - Канал 1"}));
+        QVERIFY(!QFile::exists(w.dir.FilePath(QStringLiteral("05012004/sel") +
+                                               QStringList{"pn", "vt", "sr", "cht", "pt", "sb", "vs"}[day])));
+        QCOMPARE(w.form->SelectionViews[target]->toPlainText(), QString("00:30 Ночной эфир - Канал 1"));
+    }
+
+    void endTimeOption()
+    {
+        TWindow w;
+        w.Open();
+        QVERIFY(w.form->CheckBox5);
+        QVERIFY(!w.form->CheckBox5->isChecked());
+        w.form->CheckBox5->setChecked(true);
+        QTextEdit *view = w.DayView(0);
+        press(view, 4, Qt::LeftButton);
+        press(view, 4, Qt::RightButton);
+        // The line after "06:00 Утро" has no time: no end time, and the
+        // highlighted note makes a second line.
+        press(view, 2, Qt::LeftButton);
+        press(view, 2, Qt::RightButton);
+        QVERIFY(TDialogs::Shown().isEmpty());
+        QCOMPARE(w.dir.Read("05012004/selpn"),
+                 Cp1251Lines({"06:00 Утро", "описание утра - Канал 1", "20:00 - 21:00 20:00 Новости - Канал 1"}));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("selectLine");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing highlighted") << -1
+                                             << "At First Select A Program\nYou Want To Put In The Selected List";
+        QTest::newRow("no leading time") << 3 << "Cannot Put It In The Selected List";
+    }
+    void refusals()
+    {
+        QFETCH(int, selectLine);
+        TWindow w;
+        w.Open();
+        QTextEdit *view = w.DayView(0);
+        if (selectLine >= 0) {
+            QTextCursor c(view->document()->findBlockByNumber(selectLine));
+            c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            view->setTextCursor(c);
+        }
+        press(view, 4, Qt::RightButton);
+        QFETCH(QString, message);
+        QCOMPARE(TDialogs::Shown(), QStringList{message});
+        QVERIFY(!QFile::exists(w.dir.FilePath("05012004/selpn")));
+    }
+
+    void removal_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("leftButton");
+        QTest::addColumn<QStringList>("after");
+        const QString a = "19:00 А - Канал 1", b = "20:00 Б - Канал 1", c = "21:00 В - Канал 1";
+        QTest::newRow("left press, Yes") << true << true << QStringList{a, c};
+        QTest::newRow("left press, No") << false << true << QStringList{a, b, c};
+        QTest::newRow("right press asks for the caret's line") << true << false << QStringList{a, c};
+    }
+    void removal()
+    {
+        QFETCH(bool, yes);
+        QFETCH(bool, leftButton);
+        TWindow w;
+        w.dir.Write("05012004/selpn", "19:00 \xc0 - \xca\xe0\xed\xe0\xeb 1\n20:00 \xc1 - \xca\xe0\xed\xe0\xeb 1\n"
+                                      "21:00 \xc2 - \xca\xe0\xed\xe0\xeb 1");
+        w.Open();
+        QPlainTextEdit *view = w.SelectionView(0);
+        QVERIFY(view->isVisible());
+        if (!leftButton)
+            view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(1)));
+        TDialogs::QueueAnswer(yes);
+        press(view, leftButton ? 1 : 2, leftButton ? Qt::LeftButton : Qt::RightButton);
+        QCOMPARE(TDialogs::Shown(), QStringList{kDelete + "\n\"20:00 Б - Канал 1\"\n" + kFromList});
+        QFETCH(QStringList, after);
+        // Written whole in both cases, with CR LF.
+        QCOMPARE(w.dir.Read("05012004/selpn"), Cp1251Lines(after));
+        QCOMPARE(view->toPlainText(), after.join('\n'));
+    }
+
+    void emptyListAsksAndWritesAnEmptyFile_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("English, Yes") << "eng" << true << "Delete\n\"\"\nFrom The List Of Selected Channels?";
+        QTest::newRow("Russian, No") << "rus" << false << "Удалить\n\"\"\nиз списка отобраных передач?";
+    }
+    void emptyListAsksAndWritesAnEmptyFile()
+    {
+        QFETCH(QString, lang);
+        QFETCH(bool, yes);
+        TWindow w(lang);
+        w.Open();
+        QPlainTextEdit *view = w.SelectionView(7);
+        QVERIFY(view->isVisible());
+        TDialogs::QueueAnswer(yes);
+        press(view, 0, Qt::LeftButton);
+        QTEST(TDialogs::Shown().value(0), "question");
+        QVERIFY(QFile::exists(w.dir.FilePath("05012004/selsledpn")));
+        QCOMPARE(w.dir.Read("05012004/selsledpn"), QByteArray());
+    }
+
+    void unwritableFileIsReportedAndTheListKeepsTheEntry()
+    {
+        TWindow w;
+        w.Open();
+        QVERIFY(QDir().mkpath(w.dir.FilePath("05012004/selpn")));
+        QTextEdit *view = w.DayView(0);
+        press(view, 4, Qt::LeftButton);
+        press(view, 4, Qt::RightButton);
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QVERIFY2(TDialogs::Shown().first().contains("05012004/selpn"), qPrintable(TDialogs::Shown().first()));
+        QCOMPARE(w.form->RichEdit9->toPlainText(), QString("20:00 Новости - Канал 1"));
+    }
+
+    void keyboardGivesTheSameSteps()
+    {
+        TWindow w;
+        w.Open();
+        QTextEdit *view = w.DayView(0);
+        view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(5)));
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(highlighted(view), QString("21:00 Фильм"));
+        QTest::keyClick(view, Qt::Key_Insert);
+        QCOMPARE(w.dir.Read("05012004/selpn"), Cp1251Lines({"21:00 Фильм - Канал 1"}));
+        QPlainTextEdit *list = w.SelectionView(0);
+        TDialogs::QueueAnswer(true);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(w.dir.Read("05012004/selpn"), QByteArray());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestSelectionWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "test_selection_window.moc"
