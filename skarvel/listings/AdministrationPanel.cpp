@@ -1,7 +1,7 @@
 // Week and channel housekeeping on the settings panel.
 #include "common/TSettingsStore.h"
 #include "skarvel/listings/Administration.h"
-#include "skarvel/selection/SelectionText.h"
+#include "skarvel/shell/TTextTable.h"
 #include "skarvel/selection/TSelectionStore.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSkarvelForm.h"
@@ -141,7 +141,7 @@ void TSkarvelForm::DeleteWeek(const QString &label)
     QString error;
     const Administration::TWeekDeletion result = Administration::DeleteWeek(label, lastDate, &weeks, &error);
     if (result == Administration::TWeekDeletion::LastDownloaded) {
-        TDialogs::Message(this, SelectionText(109, LanguageOffset()));
+        TDialogs::Message(this, TextOf(109));
         return;
     }
     if (result == Administration::TWeekDeletion::ListNotWritten) {
@@ -157,8 +157,7 @@ void TSkarvelForm::DeleteWeek(const QString &label)
     if (inCombo >= 0)
         FlatComboBox1->removeItem(inCombo);
     FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
-    TDialogs::Message(this, SelectionText(result == Administration::TWeekDeletion::Deleted ? 110 : 111,
-                                          LanguageOffset()));
+    TDialogs::Message(this, TextOf(result == Administration::TWeekDeletion::Deleted ? 110 : 111));
 }
 
 void TSkarvelForm::FlatSpeedButton30Click()
@@ -187,7 +186,7 @@ void TSkarvelForm::DeleteChannel(const QString &name)
     ListBox1->setCurrentRow(-1);
     if (!notes.isEmpty())
         ReportError(notes.join(QLatin1Char('\n')));
-    TDialogs::Message(this, SelectionText(114, LanguageOffset()));
+    TDialogs::Message(this, TextOf(114));
 }
 
 void TSkarvelForm::MoveChannel(int from, const QPoint &dropPoint)

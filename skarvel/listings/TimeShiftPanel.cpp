@@ -1,7 +1,7 @@
 // The time-shift editor of the settings panel.
 #include "skarvel/listings/TimeShift.h"
 #include "skarvel/listings/WeekStore.h"
-#include "skarvel/selection/SelectionText.h"
+#include "skarvel/shell/TTextTable.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSkarvelForm.h"
 
@@ -144,7 +144,7 @@ void TSkarvelForm::FlatSpeedButton34Click()
 {
     const QList<QListWidgetItem *> chosen = ListBox1->selectedItems();
     if (chosen.isEmpty()) {
-        TDialogs::Message(this, SelectionText(113, LanguageOffset()));
+        TDialogs::Message(this, TextOf(113));
         return;
     }
     QString error;
@@ -152,5 +152,5 @@ void TSkarvelForm::FlatSpeedButton34Click()
         ReportError(error);
         return;
     }
-    TDialogs::Message(this, SelectionText(112, LanguageOffset()));
+    TDialogs::Message(this, TextOf(112));
 }

@@ -1,6 +1,6 @@
 // Marking programmes in the day views and removing them from the selection lists.
 #include "skarvel/selection/SelectionSteps.h"
-#include "skarvel/selection/SelectionText.h"
+#include "skarvel/shell/TTextTable.h"
 #include "skarvel/selection/TSelectionStore.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSkarvelForm.h"
@@ -205,12 +205,12 @@ void TSkarvelForm::AddSelectedProgramme(int day, const QString &highlight, int f
         view->textCursor().mergeCharFormat(bold);
     }
     if (plan.message == 105) {
-        TDialogs::Message(this, SelectionText(105, LanguageOffset()) + QLatin1Char('\n') +
-                                    SelectionText(106, LanguageOffset()));
+        TDialogs::Message(this, TextOf(105) + QLatin1Char('\n') +
+                                    TextOf(106));
         return;
     }
     if (plan.message != 0) {
-        TDialogs::Message(this, SelectionText(plan.message, LanguageOffset()));
+        TDialogs::Message(this, TextOf(plan.message));
         return;
     }
     QString error;
@@ -224,8 +224,8 @@ void TSkarvelForm::RemoveSelectedLine(int day, int line)
 {
     const QStringList &lines = selections_->Lines(day);
     const QString text = line >= 0 && line < lines.size() ? lines[line] : QString();
-    const QString question = SelectionText(102, LanguageOffset()) + QStringLiteral("\n\"") + text +
-                             QStringLiteral("\"\n") + SelectionText(103, LanguageOffset());
+    const QString question = TextOf(102) + QStringLiteral("\n\"") + text +
+                             QStringLiteral("\"\n") + TextOf(103);
     if (TDialogs::Question(this, question))
         selections_->RemoveLine(day, line);
     QString error;
