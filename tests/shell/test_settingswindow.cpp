@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
@@ -45,6 +46,7 @@ private slots:
     void formStorageRestore();
     void unshownWindowKeepsStoredPlacement();
     void failedWriteStopsTheSave();
+    void settingsFileAfterARun();
 
 private:
     // A window as the program makes it, with a number box and a check box
@@ -396,6 +398,34 @@ void TestSettingsWindow::failedWriteStopsTheSave()
     form->FlatSpeedButton24->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("new.example"));
+}
+
+void TestSettingsWindow::settingsFileAfterARun()
+{
+    {
+        auto form = makeForm();
+        form->show();
+        form->close();
+    }
+    // Only the program's own sections and values, every one a plain string.
+    QSettings file(TSettingsStore().FileName(), QSettings::IniFormat);
+    QCOMPARE(file.childGroups(), (QStringList{"Font", "Main", "Proxy", "fm"}));
+    file.beginGroup(QStringLiteral("Main"));
+    QCOMPARE(file.childKeys(), (QStringList{"Lang", "lastdate"}));
+    file.endGroup();
+    file.beginGroup(QStringLiteral("Proxy"));
+    QCOMPARE(file.childKeys(), (QStringList{"avt", "host", "login", "pasw", "port", "proxy", "save"}));
+    file.endGroup();
+    file.beginGroup(QStringLiteral("Font"));
+    QCOMPARE(file.childKeys(), (QStringList{"Color", "Name", "Size"}));
+    file.endGroup();
+    file.beginGroup(QStringLiteral("fm"));
+    QCOMPARE(file.childKeys(), (QStringList{"Flags", "MinMaxPos", "NormPos", "PixelsPerInch", "ShowCmd",
+                                            "TestCheckBox_Checked", "TestFloatEdit_Value", "TestSpinEdit_Value"}));
+    file.endGroup();
+    const QByteArray text = FileText();
+    QVERIFY2(!text.contains("@Variant") && !text.contains("@ByteArray"), text.constData());
+    QVERIFY2(text.contains("Name=MS Sans Serif\n"), text.constData());
 }
 
 QTEST_MAIN(TestSettingsWindow)

@@ -1,0 +1,245 @@
+#include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TSecretStore.h"
+#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/shell/SettingsTestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace SettingsTest;
+
+// The proxy group of the settings panel on the real window. Runs twice: with
+// a real secret store (SKARVEL_TEST_SECRET_STORE=1) and with none.
+class TestProxySettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void enablingRules();
+    void savingCases_data();
+    void savingCases();
+    void passwordWithoutStoreIsKeptForTheSessionOnly();
+    void badPortIsRefused();
+    void firstRunForgetsTheKeptPassword();
+    void legacyPasswordMovesIntoTheStore();
+
+private:
+    static bool haveStore() { return qgetenv("SKARVEL_TEST_SECRET_STORE") == "1"; }
+    static QString storedPassword()
+    {
+        QString secret;
+        const auto r = TSecretStore::Read(TSecretStore::ProxyPasswordKey(), &secret);
+        return r == TSecretStore::Result::Ok ? secret : QStringLiteral("<none>");
+    }
+    static int storeMessages()
+    {
+        int n = 0;
+        for (const QString &m : TDialogs::Shown())
+            if (m.contains(QStringLiteral("password store")) || m.contains(QStringLiteral("Хранилище паролей")))
+                ++n;
+        return n;
+    }
+    std::unique_ptr<TTempProgramDir> dir_;
+};
+
+void TestProxySettings::initTestCase()
+{
+    TDialogs::SetRecordOnly(true);
+}
+
+void TestProxySettings::init()
+{
+    dir_ = std::make_unique<TTempProgramDir>();
+    PrepareNormalRun(*dir_);
+    ResetSettingsFile();
+    Write(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng"));
+    TDialogs::ClearShown();
+    if (haveStore())
+        QCOMPARE(TSecretStore::Remove(TSecretStore::ProxyPasswordKey()), TSecretStore::Result::Ok);
+}
+
+void TestProxySettings::cleanup()
+{
+    dir_.reset();
+}
+
+void TestProxySettings::enablingRules()
+{
+    TSkarvelForm form;
+    // As designed: everything but the first box disabled, "save" ticked.
+    QVERIFY(!form.CheckBox1->isChecked());
+    for (QWidget *w : {static_cast<QWidget *>(form.Edit1), static_cast<QWidget *>(form.Edit2),
+                       static_cast<QWidget *>(form.CheckBox2), static_cast<QWidget *>(form.Edit3),
+                       static_cast<QWidget *>(form.Edit4), static_cast<QWidget *>(form.CheckBox3)})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(form.CheckBox3->isChecked());
+    QCOMPARE(form.Edit4->echoMode(), QLineEdit::Password);
+
+    form.CheckBox1->click();
+    QVERIFY(form.Edit1->isEnabled() && form.Edit2->isEnabled() && form.CheckBox2->isEnabled());
+    QVERIFY(!form.Edit3->isEnabled() && !form.Edit4->isEnabled() && !form.CheckBox3->isEnabled());
+    form.CheckBox2->click();
+    QVERIFY(form.Edit3->isEnabled() && form.Edit4->isEnabled() && form.CheckBox3->isEnabled());
+    // Unticking the proxy disables the login part too; ticking it again brings it back.
+    form.CheckBox1->click();
+    QVERIFY(!form.Edit1->isEnabled() && !form.CheckBox2->isEnabled());
+    QVERIFY(!form.Edit3->isEnabled() && !form.Edit4->isEnabled() && !form.CheckBox3->isEnabled());
+    form.CheckBox1->click();
+    QVERIFY(form.Edit3->isEnabled() && form.CheckBox3->isEnabled());
+}
+
+void TestProxySettings::savingCases_data()
+{
+    QTest::addColumn<bool>("proxy");
+    QTest::addColumn<bool>("avt");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QStringList>("stored"); // proxy, host, port, avt, login, pasw, save
+    QTest::newRow("proxy, login, save") << true << true << true
+                                        << QStringList{"1", "proxy.example", "8080", "1", "user", "", "1"};
+    QTest::newRow("proxy, login, no save") << true << true << false
+                                           << QStringList{"1", "proxy.example", "8080", "0", "", "", "0"};
+    QTest::newRow("proxy, no login") << true << false << true
+                                     << QStringList{"1", "proxy.example", "8080", "0", "", "", "0"};
+    QTest::newRow("no proxy") << false << true << true << QStringList{"0", "", "0", "0", "", "", "0"};
+}
+
+void TestProxySettings::savingCases()
+{
+    QFETCH(bool, proxy);
+    QFETCH(bool, avt);
+    QFETCH(bool, save);
+    QFETCH(QStringList, stored);
+    const QStringList names{"proxy", "host", "port", "avt", "login", "pasw", "save"};
+    // A password kept earlier, which every case but the first must remove.
+    Write(QStringLiteral("Proxy"), QStringLiteral("save"), QStringLiteral("1"));
+    if (haveStore())
+        QCOMPARE(TSecretStore::Write(TSecretStore::ProxyPasswordKey(), QStringLiteral("old")),
+                 TSecretStore::Result::Ok);
+    const bool keeps = proxy && avt && save;
+    {
+        TSkarvelForm form;
+        // Fill every field first, then set the boxes of the case.
+        form.CheckBox1->setChecked(true);
+        form.CheckBox2->setChecked(true);
+        form.Edit1->setText(QStringLiteral("proxy.example"));
+        form.Edit2->setText(QStringLiteral("8080"));
+        form.Edit3->setText(QStringLiteral("user"));
+        form.Edit4->setText(QStringLiteral("s3cret"));
+        form.CheckBox3->setChecked(save);
+        form.CheckBox2->setChecked(avt);
+        form.CheckBox1->setChecked(proxy);
+        form.FlatSpeedButton24->click();
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(Read(QStringLiteral("Proxy"), names[i]), stored[i]);
+        QVERIFY(!FileText().contains("s3cret"));
+        if (haveStore()) {
+            QCOMPARE(storedPassword(), keeps ? QStringLiteral("s3cret") : QStringLiteral("<none>"));
+            QCOMPARE(storeMessages(), 0);
+        } else {
+            QCOMPARE(storeMessages(), keeps ? 1 : 0);
+        }
+    }
+    // Closing saved the same again; the next start fills the group from it.
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(Read(QStringLiteral("Proxy"), names[i]), stored[i]);
+    TSkarvelForm again;
+    QCOMPARE(again.CheckBox1->isChecked(), proxy);
+    QCOMPARE(again.Edit1->isEnabled(), proxy);
+    QCOMPARE(again.Edit1->text(), proxy ? QStringLiteral("proxy.example") : QString());
+    QCOMPARE(again.Edit2->text(), proxy ? QStringLiteral("8080") : QString());
+    QCOMPARE(again.CheckBox2->isChecked(), keeps);
+    QCOMPARE(again.Edit3->text(), keeps ? QStringLiteral("user") : QString());
+    QCOMPARE(again.Edit4->text(), keeps && haveStore() ? QStringLiteral("s3cret") : QString());
+    QCOMPARE(again.Edit3->isEnabled(), keeps);
+}
+
+void TestProxySettings::passwordWithoutStoreIsKeptForTheSessionOnly()
+{
+    if (haveStore())
+        QSKIP("a secret store answers in this run");
+    {
+        TSkarvelForm form;
+        form.CheckBox1->click();
+        form.CheckBox2->click();
+        form.Edit1->setText(QStringLiteral("proxy.example"));
+        form.Edit2->setText(QStringLiteral("3128"));
+        form.Edit3->setText(QStringLiteral("user"));
+        form.Edit4->setText(QStringLiteral("s3cret"));
+        form.FlatSpeedButton24->click();
+        QCOMPARE(storeMessages(), 1);
+        // Told once a run: saving again, and closing, say nothing more.
+        form.Edit4->setText(QStringLiteral("other"));
+        form.FlatSpeedButton24->click();
+        QCOMPARE(form.Edit4->text(), QStringLiteral("other"));
+        form.close();
+        QCOMPARE(storeMessages(), 1);
+    }
+    QVERIFY(!FileText().contains("s3cret"));
+    QVERIFY(!FileText().contains("other"));
+    // The next run restores the login and the choice, and says once that
+    // the password could not be read.
+    TDialogs::ClearShown();
+    TSkarvelForm again;
+    QVERIFY(again.CheckBox3->isChecked());
+    QCOMPARE(again.Edit3->text(), QStringLiteral("user"));
+    QCOMPARE(again.Edit4->text(), QString());
+    QCOMPARE(storeMessages(), 1);
+}
+
+void TestProxySettings::badPortIsRefused()
+{
+    Write(QStringLiteral("Proxy"), QStringLiteral("proxy"), QStringLiteral("1"));
+    Write(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("kept.example"));
+    Write(QStringLiteral("Proxy"), QStringLiteral("port"), QStringLiteral("3128"));
+    TSkarvelForm form;
+    QCOMPARE(form.Edit2->text(), QStringLiteral("3128"));
+    form.Edit1->setText(QStringLiteral("new.example"));
+    form.Edit2->clear();
+    TDialogs::ClearShown();
+    form.FlatSpeedButton24->click();
+    QCOMPARE(TDialogs::Shown().size(), 1);
+    QVERIFY(TDialogs::Shown().first().contains(QStringLiteral("port")));
+    // The stored values stay as they were; the language was saved before.
+    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("kept.example"));
+    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("port")), QStringLiteral("3128"));
+    // Only whole numbers can be typed.
+    QTest::keyClicks(form.Edit2, QStringLiteral("8a0-8"));
+    QCOMPARE(form.Edit2->text(), QStringLiteral("808"));
+}
+
+void TestProxySettings::firstRunForgetsTheKeptPassword()
+{
+    if (!haveStore())
+        QSKIP("needs a secret store");
+    QFile::remove(dir_->FilePath(QStringLiteral("ag_news.dat")));
+    Write(QStringLiteral("Proxy"), QStringLiteral("save"), QStringLiteral("1"));
+    QCOMPARE(TSecretStore::Write(TSecretStore::ProxyPasswordKey(), QStringLiteral("old")), TSecretStore::Result::Ok);
+    TSkarvelForm form;
+    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("save")), QStringLiteral("0"));
+    QCOMPARE(storedPassword(), QStringLiteral("<none>"));
+}
+
+void TestProxySettings::legacyPasswordMovesIntoTheStore()
+{
+    // A settings file from a version that kept the password in it.
+    for (const auto &[name, value] : {std::pair{"proxy", "1"}, {"host", "h"}, {"port", "1"}, {"avt", "1"},
+                                      {"login", "user"}, {"pasw", "legacy"}, {"save", "1"}})
+        Write(QStringLiteral("Proxy"), QLatin1String(name), QLatin1String(value));
+    {
+        TSkarvelForm form;
+        QCOMPARE(form.Edit4->text(), QStringLiteral("legacy"));
+    }
+    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("pasw")), QString());
+    QVERIFY(!FileText().contains("legacy"));
+    if (haveStore())
+        QCOMPARE(storedPassword(), QStringLiteral("legacy"));
+}
+
+QTEST_MAIN(TestProxySettings)
+#include "test_proxysettings.moc"
