@@ -61,14 +61,27 @@ void drawHeader(QPainter *painter, const QRectF &band, int pageNumber, const QPa
     const qreal numberWidth = QFontMetricsF(painter->font(), const_cast<QPaintDevice *>(device)).horizontalAdvance(number);
     painter->drawText(band, Qt::AlignRight | Qt::AlignTop, number);
 
-    // The label wraps beside the page number and never reaches below the band.
-    painter->setFont(headerFont(true));
+    // The label wraps beside the page number; only the lines that fit in the
+    // band are drawn, so it never reaches into the columns.
     const qreal gap = 2.0 * device->logicalDpiX() / MillimetresPerInch;
-    QRectF label = band;
-    label.setRight(qMax(band.left(), band.right() - numberWidth - gap));
-    painter->setClipRect(band);
-    painter->drawText(label, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, HeaderLabelText());
-    painter->setClipping(false);
+    const qreal labelWidth = qMax<qreal>(1.0, band.width() - numberWidth - gap);
+    QTextLayout label(HeaderLabelText(), headerFont(true), const_cast<QPaintDevice *>(device));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    label.setTextOption(option);
+    qreal height = 0;
+    int fitting = 0;
+    label.beginLayout();
+    for (QTextLine line = label.createLine(); line.isValid(); line = label.createLine()) {
+        line.setLineWidth(labelWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (height <= band.height())
+            ++fitting;
+    }
+    label.endLayout();
+    for (int i = 0; i < fitting; ++i)
+        label.lineAt(i).draw(painter, band.topLeft());
 
     const qreal y = band.top() + HeaderRuleMm * dpiY / MillimetresPerInch;
     QPen rule(Qt::black);
