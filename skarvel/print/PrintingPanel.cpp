@@ -82,6 +82,7 @@ void TSkarvelForm::BuildPrintingPanel()
 
     CheckListBox1 = new QListWidget(Panel5);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setAccessibleName(QStringLiteral("Телеканалы для печати"));
     CheckListBox1->hide();
     what->addWidget(CheckListBox1, 1);
 
@@ -246,23 +247,24 @@ bool TSkarvelForm::BuildPrintout(QStringList *text)
 void TSkarvelForm::FlatButton1Click()
 {
     QStringList text;
-    if (BuildPrintout(&text)) {
-        ReportLayout::TPageSettings settings;
-        settings.columns = RxSpinEdit1->value();
-        settings.columnSpaceMm = RxSpinEdit6->value();
-        settings.leftMm = RxSpinEdit2->value();
-        settings.rightMm = RxSpinEdit3->value();
-        settings.topMm = RxSpinEdit4->value();
-        settings.bottomMm = RxSpinEdit5->value();
-        // The listing font, as the day views show it.
-        settings.font = RichEdit2->font();
-        settings.color = RichEdit2->palette().color(QPalette::Text);
-        QString error;
-        if (ReportLayout::CheckSettings(settings, &error))
-            ShowReportPreview(this, PrintText(104, LanguageOffset()), LanguageOffset(), text, settings);
-        else
-            ReportError(error);
+    if (!BuildPrintout(&text))
+        return;
+    ReportLayout::TPageSettings settings;
+    settings.columns = RxSpinEdit1->value();
+    settings.columnSpaceMm = RxSpinEdit6->value();
+    settings.leftMm = RxSpinEdit2->value();
+    settings.rightMm = RxSpinEdit3->value();
+    settings.topMm = RxSpinEdit4->value();
+    settings.bottomMm = RxSpinEdit5->value();
+    // The listing font, as the day views show it.
+    settings.font = RichEdit2->font();
+    settings.color = RichEdit2->palette().color(QPalette::Text);
+    QString error;
+    if (!ReportLayout::CheckSettings(settings, &error)) {
+        ReportError(error);
+        return;
     }
+    ShowReportPreview(this, PrintText(104, LanguageOffset()), LanguageOffset(), text, settings);
     for (QTextEdit *view : DayViews)
         view->clear();
 }

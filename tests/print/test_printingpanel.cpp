@@ -181,6 +181,8 @@ private slots:
     void columnsThatDoNotFitAreReportedWithoutPreview()
     {
         TSkarvelForm form;
+        form.TextListBox1->setCurrentRow(0);
+        form.TextListBox1Click();
         form.RxSpinEdit1->setValue(5);
         form.RxSpinEdit6->setValue(50);
         TSeenPreview seen;
@@ -189,6 +191,7 @@ private slots:
         QVERIFY(!seen.seen);
         QCOMPARE(TDialogs::Shown().size(), 1);
         QVERIFY(TDialogs::Shown().first().contains("5 columns"));
+        QVERIFY(!form.RichEdit2->toPlainText().isEmpty());
     }
 };
 
