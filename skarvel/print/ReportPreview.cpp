@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -39,6 +40,7 @@ void ShowReportPreview(QWidget *parent, const QString &title, int languageOffset
         toolBar->addSeparator();
         auto *savePdf = toolBar->addAction(russian ? QStringLiteral("Сохранить в PDF") : QStringLiteral("Save as PDF"));
         savePdf->setObjectName(QStringLiteral("SavePdfAction"));
+        savePdf->setShortcut(QKeySequence::Save);
         QObject::connect(savePdf, &QAction::triggered, &preview, [&] {
             QString path = QFileDialog::getSaveFileName(
                 &preview, savePdf->text(), QString(), russian ? QStringLiteral("Файлы PDF (*.pdf)")

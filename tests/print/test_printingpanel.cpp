@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
@@ -27,7 +28,23 @@ struct TSeenPreview
     QString title;
     int pages = 0;
     QString pdfAction;
+    QString savePdfTo; // when set, the PDF action is run and its file chooser answered
 };
+
+// Answers the file chooser of the PDF action with the given path.
+void answerFileChooser(const QString &path, int attempt = 0)
+{
+    QTimer::singleShot(20, [path, attempt] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!chooser) {
+            if (attempt < 500)
+                answerFileChooser(path, attempt + 1);
+            return;
+        }
+        chooser->selectFile(path);
+        static_cast<QDialog *>(chooser)->accept();
+    });
+}
 
 // Waits (bounded) for the modal preview, notes what it shows and closes it.
 void closePreviewWhenShown(TSeenPreview *seen, int attempt = 0)
@@ -43,8 +60,13 @@ void closePreviewWhenShown(TSeenPreview *seen, int attempt = 0)
         seen->title = preview->windowTitle();
         if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
             seen->pages = widget->pageCount();
-        if (auto *action = preview->findChild<QAction *>(QStringLiteral("SavePdfAction")))
+        if (auto *action = preview->findChild<QAction *>(QStringLiteral("SavePdfAction"))) {
             seen->pdfAction = action->text();
+            if (!seen->savePdfTo.isEmpty()) {
+                answerFileChooser(seen->savePdfTo);
+                action->trigger();
+            }
+        }
         preview->reject();
     });
 }
@@ -153,12 +175,14 @@ private slots:
         QVERIFY(!form.RichEdit2->toPlainText().isEmpty());
 
         TSeenPreview seen;
+        seen.savePdfTo = dir->FilePath("selected");
         closePreviewWhenShown(&seen);
         form.FlatButton1->click();
         QVERIFY(seen.seen);
         QCOMPARE(seen.title, QString("Skarvel 2.5 - Print Preview"));
         QCOMPARE(seen.pages, 1);
         QCOMPARE(seen.pdfAction, QString("Save as PDF"));
+        QVERIFY(dir->Read("selected.pdf").startsWith("%PDF-"));
         for (QTextEdit *view : form.DayViews)
             QVERIFY(view->toPlainText().isEmpty());
         QVERIFY(TDialogs::Shown().isEmpty());
