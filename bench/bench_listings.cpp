@@ -1,0 +1,76 @@
+// Opening a channel's week and reading the store at start-up.
+#include "common/TextFile.h"
+#include "skarvel/listings/WeekStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Store
+{
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    Store()
+    {
+        QDir::setCurrent(dir.path());
+        QDir().mkpath("05012004");
+        QStringList weeks;
+        for (int w = 0; w < 52; ++w)
+            weeks << QDate(2003, 1, 6).addDays(7 * w).toString("dd.MM.yyyy");
+        TextFile::WriteLines("dats.dat", TextFile::EncodeLines(weeks), nullptr);
+        QStringList index;
+        for (int c = 0; c < 300; ++c)
+            index << QStringLiteral("Канал номер %1:channel%1.txt").arg(c);
+        TextFile::WriteLines("05012004/aplp.dat", TextFile::EncodeLines(index), nullptr);
+        // About 250 lines: a header, seven blocks of programmes and descriptions.
+        QStringList listing = {"Программа передач на неделю"};
+        for (int d = 0; d < 7; ++d) {
+            listing << QString();
+            for (int p = 0; p < 35; ++p)
+                listing << QStringLiteral("%1:%2 Передача номер %3 с длинным названием")
+                               .arg(6 + p / 2, 2, 10, QLatin1Char('0'))
+                               .arg(p % 2 ? 30 : 0, 2, 10, QLatin1Char('0'))
+                               .arg(p);
+        }
+        TextFile::WriteLines("05012004/channel7.txt", TextFile::EncodeLines(listing), nullptr);
+        QStringList times;
+        for (int c = 0; c < 40; ++c)
+            times << QStringLiteral("Канал номер %1|1|30").arg(c);
+        TextFile::WriteLines("times.dat", TextFile::EncodeLines(times), nullptr);
+    }
+    ~Store() { QDir::setCurrent(previous); }
+};
+
+void BM_OpenChannelWeek(benchmark::State &state)
+{
+    Store store;
+    const auto channel = WeekStore::SplitIndexLine("Канал номер 7:channel7.txt");
+    for (auto _ : state) {
+        std::array<QStringList, 7> days;
+        QString error;
+        if (!WeekStore::LoadChannelWeekLines("05012004/", channel, &days, &error))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(days);
+    }
+}
+BENCHMARK(BM_OpenChannelWeek)->Unit(benchmark::kMicrosecond);
+
+void BM_StartupReadStore(benchmark::State &state)
+{
+    Store store;
+    for (auto _ : state) {
+        QStringList weeks;
+        QList<WeekStore::TChannelIndexEntry> channels;
+        QString error;
+        WeekStore::ReadWeekList(&weeks, &error);
+        WeekStore::ReadChannelIndex("05012004/", &channels, &error);
+        benchmark::DoNotOptimize(channels);
+    }
+}
+BENCHMARK(BM_StartupReadStore)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

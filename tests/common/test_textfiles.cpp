@@ -1,0 +1,136 @@
+#include "common/TextFile.h"
+#include "common/WeekNaming.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestTextFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitLines_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("lone lf") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("last line without end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("empty lines kept") << QByteArray("\r\n \r\n\r\n") << QList<QByteArray>{"", " ", ""};
+        QTest::newRow("lone cr stays in line") << QByteArray("a\rb\n") << QList<QByteArray>{"a\rb"};
+        QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+    }
+    void splitLines()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QList<QByteArray>, lines);
+        QCOMPARE(TextFile::SplitLines(data), lines);
+    }
+
+    void writeIsCp1251WithCrLfAndReplacesWhole()
+    {
+        TTempProgramDir dir;
+        QString error;
+        QVERIFY(TextFile::WriteLines("f", TextFile::EncodeLines({"Канал", "x"}), &error));
+        QCOMPARE(dir.Read("f"), QByteArray("\xca\xe0\xed\xe0\xeb\r\nx\r\n"));
+        QVERIFY(TextFile::WriteLines("f", {}, &error));
+        QCOMPARE(dir.Read("f"), QByteArray());
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(dir.Path()).entryList(QDir::Files), QStringList{"f"});
+    }
+
+    void writeFailureNamesTheFileAndKeepsTheOld()
+    {
+        TTempProgramDir dir;
+        dir.Write("locked/f", "old\r\n");
+        QFile::setPermissions(dir.FilePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+        QString error;
+        const bool wrote = TextFile::WriteLines("locked/f", {"new"}, &error);
+        QFile::setPermissions(dir.FilePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (wrote)
+            QSKIP("running with rights that ignore directory permissions");
+        QVERIFY(error.contains("locked/f"));
+        QCOMPARE(dir.Read("locked/f"), QByteArray("old\r\n"));
+    }
+
+    void encodeReplacesWhatCp1251CannotHold()
+    {
+        QCOMPARE(TextFile::Encode(QString::fromUtf8("Ё ✓ €")), QByteArray("\xa8 ? \x88"));
+    }
+
+    void createEmptyNeverTruncates()
+    {
+        TTempProgramDir dir;
+        dir.Write("dats.dat", "05.01.2004\r\n");
+        QVERIFY(TextFile::CreateEmptyIfMissing("dats.dat", nullptr));
+        QVERIFY(TextFile::CreateEmptyIfMissing("ag_news.dat", nullptr));
+        QCOMPARE(dir.Read("dats.dat"), QByteArray("05.01.2004\r\n"));
+        QVERIFY(QFile::exists("ag_news.dat"));
+    }
+
+    void weekDirectoryOf_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("dir");
+        QTest::newRow("dots") << "05.01.2004" << "05012004/";
+        QTest::newRow("slashes") << "05/01/2004" << "05012004/";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("short") << "05.0" << "050/";
+        QTest::newRow("five") << "05.01" << "0501/";
+    }
+    void weekDirectoryOf()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, dir);
+        QCOMPARE(WeekNaming::WeekDirectoryOf(label), dir);
+    }
+
+    void weekDirectoryForDate_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("dir");
+        QTest::newRow("sunday") << QDate(2004, 1, 11) << "05012004";
+        QTest::newRow("monday") << QDate(2004, 1, 12) << "12012004";
+        QTest::newRow("across years") << QDate(2004, 1, 1) << "29122003";
+    }
+    void weekDirectoryForDate()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, dir);
+        QCOMPARE(WeekNaming::WeekDirectoryForDate(date), dir);
+    }
+
+    void safeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << "perviy.txt" << true;
+        QTest::newRow("cyrillic") << "первый.txt" << true;
+        QTest::newRow("colon inside") << "ab:c" << true;
+        QTest::newRow("dotdot") << ".." << false;
+        QTest::newRow("parent path") << "../x" << false;
+        QTest::newRow("backslash") << "..\\x" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("drive") << "C:x" << false;
+        QTest::newRow("control") << "a\tb" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void safeNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(WeekNaming::IsSafeName(name), safe);
+    }
+
+    void weekLabels()
+    {
+        QVERIFY(WeekNaming::IsSafeWeekLabel("05.01.2004"));
+        QVERIFY(WeekNaming::IsSafeWeekLabel(""));
+        QVERIFY(!WeekNaming::IsSafeWeekLabel("../../../x"));
+        QVERIFY(!WeekNaming::IsSafeWeekLabel("/e/tc/x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFiles)
+#include "test_textfiles.moc"

@@ -1,0 +1,194 @@
+// The viewing panel in the real window: channel loading, the view rule and
+// week switching, on a small store in a temporary program directory.
+#include "common/TClock.h"
+#include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/TestSupport.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+class TestViewingPanel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TTempProgramDir> dir;
+    // Wednesday 7 January 2004, in the second fixture week.
+    TFixedClock clock{QDateTime(QDate(2004, 1, 7), QTime(12, 0))};
+
+    void writeStore()
+    {
+        dir->WriteLines("dats.dat", {"29.12.2003", "05.01.2004"});
+        dir->Write("ag_news.dat", "");
+        dir->WriteLines("29122003/aplp.dat", {"Старый канал:old.txt"});
+        dir->WriteLines("29122003/old.txt", {"", "10:00 Старая передача"});
+        dir->WriteLines("29122003/selsr", {"10:00 Старая передача - Старый канал"});
+        dir->WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Канал 2:k2.txt", "Пропавший:gone.txt"});
+        QStringList k1 = {"Программа на неделю", ""};
+        for (int d = 0; d < 7; ++d) {
+            if (d > 0)
+                k1 << (d % 2 ? " " : "");
+            k1 << QStringLiteral("07:00 Новости %1").arg(d + 1) << "Описание" << "0.30 Ночной эфир";
+        }
+        dir->WriteLines("05012004/k1.txt", k1);
+        dir->WriteLines("05012004/k2.txt", {"", "09:00 Только понедельник"});
+        dir->WriteLines("05012004/selsr", {"20:00 Фильм - Канал 2"});
+        dir->WriteLines("times.dat", {"Канал 1|1|0"});
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<TTempProgramDir>();
+        ResetSettingsFile();
+        TClock::SetInstance(&clock);
+        TDialogs::SetRecordOnly(true);
+        TDialogs::ClearShown();
+        writeStore();
+    }
+    void cleanup()
+    {
+        TClock::SetInstance(nullptr);
+        dir.reset();
+    }
+
+    void startsOnTodaysSelectionsOfTheLastWeek()
+    {
+        TSkarvelForm form;
+        QCOMPARE(form.FlatComboBox1->currentText(), QString("05.01.2004"));
+        QCOMPARE(form.TextListBox1->count(), 3);
+        QCOMPARE(form.TextListBox1->currentRow(), -1);
+        QVERIFY(form.FlatSpeedButton9->isChecked());
+        QVERIFY(form.FlatSpeedButton3->isChecked());
+        QVERIFY(!form.RichEdit11->isHidden());
+        QCOMPARE(form.RichEdit11->toPlainText(), QString("20:00 Фильм - Канал 2"));
+        QCOMPARE(form.PanelStack->currentWidget(), form.Panel2);
+    }
+
+    void clickedChannelFillsSevenDaysWithCorrectedTimes()
+    {
+        TSkarvelForm form;
+        form.TextListBox1->setCurrentRow(0);
+        form.TextListBox1Click();
+        QVERIFY(form.FlatSpeedButton8->isChecked());
+        QCOMPARE(form.RichEdit2->toPlainText(),
+                 QString("Канал 1\n\n08:00 07:00 Новости 1\nОписание\n01:30 0.30 Ночной эфир"));
+        QCOMPARE(form.RichEdit3->toPlainText(),
+                 QString("Канал 1\n \n08:00 07:00 Новости 2\nОписание\n01:30 0.30 Ночной эфир"));
+        QVERIFY(form.RichEdit8->toPlainText().contains("08:00 07:00 Новости 7"));
+        // The pressed day stays: Wednesday's channel view is the one shown.
+        QVERIFY(!form.RichEdit4->isHidden());
+        QVERIFY(form.RichEdit11->isHidden());
+        // An uncorrected channel shows its lines as stored; the header never shows.
+        form.TextListBox1->setCurrentRow(1);
+        form.TextListBox1Click();
+        QCOMPARE(form.RichEdit2->toPlainText(), QString("Канал 2\n\n09:00 Только понедельник"));
+        QCOMPARE(form.RichEdit3->toPlainText(), QString("Канал 2"));
+    }
+
+    void missingListingIsReportedAndTheWindowStaysUsable()
+    {
+        TSkarvelForm form;
+        form.TextListBox1->setCurrentRow(2);
+        form.TextListBox1Click();
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QVERIFY(TDialogs::Shown().first().contains("gone.txt"));
+        form.TextListBox1->setCurrentRow(0);
+        form.TextListBox1Click();
+        QVERIFY(form.RichEdit4->toPlainText().contains("Новости 3"));
+    }
+
+    void viewRule()
+    {
+        TSkarvelForm form;
+        auto visibleViews = [&form] {
+            QStringList names;
+            for (QWidget *v : form.findChildren<QWidget *>(QRegularExpression("^RichEdit\\d+$")))
+                if (!v->isHidden())
+                    names << v->objectName();
+            return names;
+        };
+        // Selected, then next Monday, then All: nothing until a weekday is pressed.
+        form.FlatSpeedButton10->click();
+        QCOMPARE(visibleViews(), QStringList{"RichEdit16"});
+        form.FlatSpeedButton8->click();
+        QVERIFY(form.FlatSpeedButton10->isChecked());
+        QVERIFY(!form.FlatSpeedButton10->isEnabled());
+        QCOMPARE(visibleViews(), QStringList{});
+        form.FlatSpeedButton7->click();
+        QCOMPARE(visibleViews(), QStringList{"RichEdit8"});
+        form.FlatSpeedButton9->click();
+        QCOMPARE(visibleViews(), QStringList{"RichEdit15"});
+        form.FlatSpeedButton31->click();
+        QCOMPARE(visibleViews(), QStringList{"RichEdit17"});
+    }
+
+    void panelButtonsSwitchPanelsAndTheWeekList()
+    {
+        TSkarvelForm form;
+        const QList<QPair<QToolButton *, QWidget *>> panels = {
+            {form.FlatSpeedButton12, form.Panel6}, {form.FlatSpeedButton13, form.Panel4},
+            {form.FlatSpeedButton14, form.Panel5}, {form.FlatSpeedButton11, form.Panel2}};
+        for (const auto &[button, panel] : panels) {
+            button->click();
+            QCOMPARE(form.PanelStack->currentWidget(), panel);
+            QCOMPARE(form.FlatComboBox1->isEnabled(), button == form.FlatSpeedButton11);
+        }
+        form.FlatSpeedButton13->click();
+        QCOMPARE(form.ListBox2->count(), 2);
+        QCOMPARE(form.ListBox2->item(0)->text(), QString("29.12.2003"));
+    }
+
+    void choosingAnotherWeekReloadsTheLists()
+    {
+        TSkarvelForm form;
+        form.TextListBox1->setCurrentRow(0);
+        form.TextListBox1Click();
+        form.FlatSpeedButton9->click();
+        form.FlatComboBox1->setCurrentIndex(0);
+        form.FlatComboBox1Change();
+        QCOMPARE(form.TextListBox1->count(), 1);
+        QCOMPARE(form.TextListBox1->item(0)->text(), QString("Старый канал"));
+        QCOMPARE(form.ListBox1->count(), 1);
+        QCOMPARE(form.RichEdit4->toPlainText(), QString());
+        QVERIFY(!form.RichEdit11->isHidden());
+        QCOMPARE(form.RichEdit11->toPlainText(), QString("10:00 Старая передача - Старый канал"));
+        QCOMPARE(form.RichEdit12->toPlainText(), QString());
+    }
+
+    void weekWithoutIndexIsReported()
+    {
+        dir->WriteLines("dats.dat", {"12.01.2004", "05.01.2004"});
+        TSkarvelForm form;
+        form.FlatComboBox1->setCurrentIndex(0);
+        form.FlatComboBox1Change();
+        QCOMPARE(form.TextListBox1->count(), 0);
+        QVERIFY(TDialogs::Shown().join("\n").contains("12012004/aplp.dat"));
+    }
+
+    void labelsAndIndexNamesLeavingTheDirectoryAreRefused()
+    {
+        dir->WriteLines("dats.dat", {"../../../x"});
+        dir->WriteLines("05012004/aplp.dat", {"Чужой:../../etc/passwd"});
+        {
+            TSkarvelForm form;
+            QVERIFY(TDialogs::Shown().join("\n").contains("../../../x"));
+            QCOMPARE(form.TextListBox1->count(), 0);
+        }
+        TDialogs::ClearShown();
+        dir->WriteLines("dats.dat", {"05.01.2004"});
+        TSkarvelForm form;
+        form.TextListBox1->setCurrentRow(0);
+        form.TextListBox1Click();
+        QVERIFY(TDialogs::Shown().join("\n").contains("../../etc/passwd"));
+        QCOMPARE(form.RichEdit2->toPlainText(), QString());
+    }
+};
+
+QTEST_MAIN(TestViewingPanel)
+#include "test_viewingpanel.moc"

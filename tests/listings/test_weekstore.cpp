@@ -1,0 +1,164 @@
+#include "skarvel/listings/TimeText.h"
+#include "skarvel/listings/WeekStore.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace WeekStore;
+
+class TestWeekStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void leadingTime_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("extracted");
+        QTest::addColumn<bool>("isTime");
+        QTest::newRow("hh:mm") << "07:00 Новости" << "07:00" << true;
+        QTest::newRow("h.mm") << "7.30 Утро" << "7.30" << true;
+        QTest::newRow("h:mm") << "7:05 Утро" << "7:05" << true;
+        QTest::newRow("one minute digit") << "12:3 Новости" << "12:3 " << false;
+        QTest::newRow("dot late in line") << "Фильм 2.5" << "" << false;
+        QTest::newRow("letters") << "ab:cd x" << "ab:cd" << false;
+        QTest::newRow("no time") << "Описание передачи" << "" << false;
+        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("colon at 3 wins over dot at 2") << "1.:30" << "1.:30" << false;
+        QTest::newRow("time only") << "23:59" << "23:59" << true;
+    }
+    void leadingTime()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, extracted);
+        QFETCH(bool, isTime);
+        QCOMPARE(TimeText::ExtractLeadingTime(line), extracted);
+        QCOMPARE(TimeText::IsTimeText(TimeText::ExtractLeadingTime(line)), isTime);
+    }
+
+    void shift_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("m");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("+1h") << "07:00 Новости" << 1 << 0 << "08:00 07:00 Новости";
+        QTest::newRow("+1h dotted") << "7.30 Утро" << 1 << 0 << "08:30 7.30 Утро";
+        QTest::newRow("+1h four chars") << "7:05 Утро" << 1 << 0 << "08:05 7:05 Утро";
+        QTest::newRow("-2h wraps back") << "01:15 Ночь" << -2 << 0 << "23:15 01:15 Ночь";
+        QTest::newRow("+3h wraps forward") << "22:30 Фильм" << 3 << 0 << "01:30 22:30 Фильм";
+        QTest::newRow("-1h+30m") << "00:10 Новости" << -1 << 30 << "23:40 00:10 Новости";
+        QTest::newRow("zero leaves line") << "07:00 Новости" << 0 << 0 << "07:00 Новости";
+        QTest::newRow("not a time line") << "12:3 Новости" << 5 << 0 << "12:3 Новости";
+        QTest::newRow("out-of-range time") << "25:70 X" << 0 << 10 << "02:20 25:70 X";
+    }
+    void shift()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, h);
+        QFETCH(int, m);
+        QFETCH(QString, shown);
+        QCOMPARE(TimeText::ApplyShift(line, h, m), shown);
+    }
+
+    void indexLineSplitsAtFirstColon()
+    {
+        const TChannelIndexEntry e = SplitIndexLine("A:B:C");
+        QCOMPARE(e.name, QString("A"));
+        QCOMPARE(e.fileName, QString("B:C"));
+        const TChannelIndexEntry bare = SplitIndexLine("Без файла");
+        QCOMPARE(bare.name, QString("Без файла"));
+        QVERIFY(!bare.hasFile);
+    }
+
+    void listingBlocks()
+    {
+        // Header, both separator forms, a two-blank text line, lines after the eighth separator.
+        const QStringList lines = {"Заголовок", "", "07:00 Пн", "  ", " ", "08:00 Вт", "", "", "", "", "",
+                                   "09:00 Вс", "", "после конца"};
+        const TChannelListing l = SplitListing(lines);
+        QCOMPARE(l.header, QStringList{"Заголовок"});
+        QCOMPARE(l.days[0], (QStringList{"", "07:00 Пн", "  "}));
+        QCOMPARE(l.days[1], (QStringList{" ", "08:00 Вт"}));
+        QCOMPARE(l.days[6], (QStringList{"", "09:00 Вс"}));
+    }
+
+    void listingWithoutHeaderAndFewBlocks()
+    {
+        const TChannelListing l = SplitListing({"", "a", "", "b", "", "c"});
+        QVERIFY(l.header.isEmpty());
+        QCOMPARE(l.days[0], (QStringList{"", "a"}));
+        QCOMPARE(l.days[2], (QStringList{"", "c"}));
+        for (int d = 3; d < 7; ++d)
+            QVERIFY(l.days[d].isEmpty());
+    }
+
+    void lookupShift_data()
+    {
+        QTest::addColumn<QStringList>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("m");
+        QTest::newRow("match") << QStringList{"Канал 1|-1|0"} << "Канал 1" << -1 << 0;
+        QTest::newRow("last line wins") << QStringList{"К|1|0", "Д|5|5", "К|2|30"} << "К" << 2 << 30;
+        QTest::newRow("case matters") << QStringList{"канал|1|0"} << "Канал" << 0 << 0;
+        QTest::newRow("whole key") << QStringList{"Канал 10|1|0"} << "Канал 1" << 0 << 0;
+        QTest::newRow("no line") << QStringList{"Другой|1|1"} << "Канал" << 0 << 0;
+    }
+    void lookupShift()
+    {
+        QFETCH(QStringList, file);
+        QFETCH(QString, name);
+        QFETCH(int, h);
+        QFETCH(int, m);
+        TTempProgramDir dir;
+        dir.WriteLines("times.dat", file);
+        TShift s;
+        QString error;
+        QVERIFY(LookupShift(name, &s, &error));
+        QCOMPARE(s.hours, h);
+        QCOMPARE(s.minutes, m);
+    }
+
+    void lookupShiftWithoutFileOrWithBadNumbers()
+    {
+        TTempProgramDir dir;
+        TShift s;
+        QString error;
+        QVERIFY(LookupShift("К", &s, &error));
+        QVERIFY(s.IsZero());
+        dir.WriteLines("times.dat", {"К|x|0"});
+        QVERIFY(!LookupShift("К", &s, &error));
+        QVERIFY(error.contains("times.dat"));
+    }
+
+    void channelWeekShiftsAndSplits()
+    {
+        TTempProgramDir dir;
+        dir.WriteLines("05012004/k1.txt", {"Шапка", "", "07:00 Новости", "Описание", "00:30 Ночь", " ",
+                                           "7.30 Утро"});
+        dir.WriteLines("times.dat", {"Канал 1|1|0"});
+        std::array<QStringList, 7> days;
+        QString error;
+        QVERIFY(LoadChannelWeekLines("05012004/", SplitIndexLine("Канал 1:k1.txt"), &days, &error));
+        QCOMPARE(days[0], (QStringList{"Канал 1", "", "08:00 07:00 Новости", "Описание", "01:30 00:30 Ночь"}));
+        QCOMPARE(days[1], (QStringList{"Канал 1", " ", "08:30 7.30 Утро"}));
+        QCOMPARE(days[6], QStringList{"Канал 1"});
+    }
+
+    void channelWeekRefusesNamesLeavingTheWeek()
+    {
+        TTempProgramDir dir;
+        dir.WriteLines("secret.txt", {"", "07:00 не для глаз"});
+        std::array<QStringList, 7> days;
+        QString error;
+        QVERIFY(!LoadChannelWeekLines("05012004/", SplitIndexLine("К:../secret.txt"), &days, &error));
+        QVERIFY(error.contains("../secret.txt"));
+        QVERIFY(days[0].isEmpty());
+        QVERIFY(!LoadChannelWeekLines("05012004/", SplitIndexLine("К:missing.txt"), &days, &error));
+        QVERIFY(error.contains("missing.txt"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWeekStore)
+#include "test_weekstore.moc"
