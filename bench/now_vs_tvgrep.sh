@@ -16,8 +16,8 @@ start=$(date +%s.%N)
 # Wednesday 20:10 of the generated week, as the benchmark's clock.
 tv_grep --on-after '200401072010 +0000' --on-before '200401072310 +0000' "$work/week.xml" >"$work/grep.xml"
 end=$(date +%s.%N)
-tvgrep_ms=$(echo "($end - $start) * 1000" | bc -l)
+tvgrep_ms=$(awk -v a="$start" -v b="$end" 'BEGIN { print (b - a) * 1000 }')
 
 their_count=$(grep -c '<programme' "$work/grep.xml" || true)
 printf 'BuildNowList: %.1f ms\ntv_grep:      %.0f ms (%s programmes)\nratio:        %.0fx\n' \
-    "$ours_ms" "$tvgrep_ms" "$their_count" "$(echo "$tvgrep_ms / $ours_ms" | bc -l)"
+    "$ours_ms" "$tvgrep_ms" "$their_count" "$(awk -v a="$tvgrep_ms" -v b="$ours_ms" 'BEGIN { print a / b }')"
