@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -17,10 +18,10 @@ namespace {
 constexpr double MillimetresPerInch = 25.4;
 constexpr double MinColumnWidthMm = 1.0;
 
-double columnWidthMm(const TPageSettings &s)
+double columnWidthMm(const TPageSettings &s, const QSizeF &paper)
 {
     const int n = qMax(1, s.columns);
-    return (PageWidthMm - s.leftMm - s.rightMm - (n - 1) * s.columnSpaceMm) / n;
+    return (paper.width() - s.leftMm - s.rightMm - (n - 1) * s.columnSpaceMm) / n;
 }
 
 QFont headerFont(bool bold)
@@ -98,18 +99,33 @@ QString HeaderLabelText()
     return QStringLiteral("Skarvel - все телепрограммы бесплатно (%1)").arg(QLatin1String(HomePageAddress));
 }
 
-bool CheckSettings(const TPageSettings &s, QString *error)
+QSizeF PaperSizeMm(const QPaintDevice *device)
 {
-    if (s.columns >= 1 && columnWidthMm(s) >= MinColumnWidthMm &&
-        s.topMm + s.bottomMm + HeaderHeightMm < PageHeightMm)
+    if (const auto *paged = dynamic_cast<const QPagedPaintDevice *>(device)) {
+        const QRectF paper = paged->pageLayout().fullRect(QPageLayout::Millimeter);
+        if (paper.width() > 0 && paper.height() > 0)
+            return paper.size();
+    }
+    return QSizeF(PageWidthMm, PageHeightMm);
+}
+
+bool CheckSettings(const TPageSettings &s, QString *error, const QSizeF &paperMm)
+{
+    if (s.columns >= 1 && columnWidthMm(s, paperMm) >= MinColumnWidthMm &&
+        s.topMm + s.bottomMm + HeaderHeightMm < paperMm.height())
         return true;
     if (error)
-        *error = QStringLiteral("%1 columns with %2 mm between them do not fit between margins of %3 mm and %4 mm "
-                                "on an A4 page. Choose fewer columns, less space or smaller margins.")
+        *error = QStringLiteral("%1 columns with %2 mm between them do not fit between margins of %3 mm "
+                                "(left), %4 mm (right), %5 mm (top) and %6 mm (bottom) on a page of %7 x %8 mm. "
+                                "Choose fewer columns, less space or smaller margins.")
                      .arg(s.columns)
                      .arg(s.columnSpaceMm)
                      .arg(s.leftMm)
-                     .arg(s.rightMm);
+                     .arg(s.rightMm)
+                     .arg(s.topMm)
+                     .arg(s.bottomMm)
+                     .arg(qRound(paperMm.width()))
+                     .arg(qRound(paperMm.height()));
     return false;
 }
 
@@ -117,12 +133,13 @@ TPageGeometry GeometryFor(const TPageSettings &s, const QPaintDevice *device)
 {
     const double kx = device->logicalDpiX() / MillimetresPerInch;
     const double ky = device->logicalDpiY() / MillimetresPerInch;
-    const double printableWidth = PageWidthMm - s.leftMm - s.rightMm;
+    const QSizeF paper = PaperSizeMm(device);
+    const double printableWidth = paper.width() - s.leftMm - s.rightMm;
     TPageGeometry g;
     g.header = QRectF(s.leftMm * kx, s.topMm * ky, printableWidth * kx, HeaderHeightMm * ky);
     const double detailTop = s.topMm + HeaderHeightMm;
-    const double detailHeight = PageHeightMm - s.bottomMm - detailTop;
-    const double width = columnWidthMm(s);
+    const double detailHeight = paper.height() - s.bottomMm - detailTop;
+    const double width = columnWidthMm(s, paper);
     for (int c = 0; c < qMax(1, s.columns); ++c) {
         const double left = s.leftMm + c * (width + s.columnSpaceMm);
         g.columns.append(QRectF(left * kx, detailTop * ky, width * kx, detailHeight * ky));
@@ -178,7 +195,7 @@ bool RenderReport(QPainter *painter, const QStringList &text, const TPageSetting
                   const std::function<bool()> &newPage, QString *error)
 {
     QPaintDevice *device = painter->device();
-    if (!CheckSettings(settings, error))
+    if (!CheckSettings(settings, error, PaperSizeMm(device)))
         return false;
     const TReportPages pages = Paginate(text, settings, device);
     const QList<QRectF> &columns = pages.geometry.columns;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,9 +40,14 @@ struct TPageSettings
     QColor color = Qt::black; // its colour
 };
 
+// The paper of a printer or PDF writer (the user may pick another in the
+// print dialog); A4 portrait for any other device.
+QSizeF PaperSizeMm(const QPaintDevice *device);
+
 // False with a message when the margins and column spaces leave no room for
-// the columns (a column narrower than 1 mm).
-bool CheckSettings(const TPageSettings &settings, QString *error);
+// the columns (a column narrower than 1 mm) on the paper.
+bool CheckSettings(const TPageSettings &settings, QString *error,
+                   const QSizeF &paperMm = QSizeF(PageWidthMm, PageHeightMm));
 
 // Geometry of the page on a device, in device pixels.
 struct TPageGeometry

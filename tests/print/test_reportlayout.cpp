@@ -5,7 +5,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QtTest>
 #include <cmath>
@@ -216,6 +219,18 @@ private slots:
         QVERIFY(!render({"a"}, s));
         QVERIFY(body.isEmpty());
         QVERIFY(ReportLayout::CheckSettings(settingsOf(1, 0, 100, 8), &error));
+    }
+
+    void followsThePaperChosenForThePrinter()
+    {
+        TTempProgramDir dir;
+        QPdfWriter writer(dir.FilePath("landscape.pdf"));
+        writer.setResolution(Dpi);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+        const ReportLayout::TReportPages pages =
+            ReportLayout::Paginate({"a"}, settingsOf(1, 0, 10, 8), &writer);
+        QCOMPARE(qRound(pages.geometry.columns.first().width()), qRound((297 - 20) * Dpi / 25.4));
+        QCOMPARE(qRound(pages.geometry.columns.first().bottom()), qRound((210 - 10) * Dpi / 25.4));
     }
 
     void pdfFileHoldsThePages()
