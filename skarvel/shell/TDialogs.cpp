@@ -1,5 +1,6 @@
 #include "skarvel/shell/TDialogs.h"
 
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -12,6 +13,7 @@ struct Pending
     QQueue<bool> answers;
     QQueue<QPair<bool, QString>> inputs;
     QQueue<QPair<bool, QFont>> fonts;
+    QQueue<QPair<bool, QString>> files;
     QStringList shown;
     bool recordOnly = false;
 };
@@ -84,6 +86,35 @@ bool TDialogs::ChooseFont(QWidget *parent, QFont *font)
     return ok;
 }
 
+static bool chooseFile(QWidget *parent, const QString &title, const QString &filter, QString *path, bool save)
+{
+    if (!pending().files.isEmpty()) {
+        const auto a = pending().files.dequeue();
+        if (a.first)
+            *path = a.second;
+        return a.first;
+    }
+    if (pending().recordOnly)
+        return false;
+    const QString chosen = save ? QFileDialog::getSaveFileName(parent, title, *path, filter)
+                                : QFileDialog::getOpenFileName(parent, title, *path, filter);
+    if (chosen.isEmpty())
+        return false;
+    *path = chosen;
+    return true;
+}
+
+bool TDialogs::ChooseSaveFile(QWidget *parent, const QString &title, const QString &filter, QString *path)
+{
+    return chooseFile(parent, title, filter, path, true);
+}
+
+bool TDialogs::ChooseOpenFile(QWidget *parent, const QString &title, const QString &filter, QString *path)
+{
+    return chooseFile(parent, title, filter, path, false);
+}
+
+void TDialogs::QueueFile(bool accepted, const QString &path) { pending().files.enqueue({accepted, path}); }
 void TDialogs::QueueAnswer(bool yes) { pending().answers.enqueue(yes); }
 void TDialogs::QueueInput(bool accepted, const QString &text) { pending().inputs.enqueue({accepted, text}); }
 void TDialogs::QueueFont(bool accepted, const QFont &font) { pending().fonts.enqueue({accepted, font}); }

@@ -17,12 +17,16 @@ public:
     // False when cancelled.
     static bool InputText(QWidget *parent, const QString &title, const QString &label, QString *text);
     static bool ChooseFont(QWidget *parent, QFont *font);
+    // File choosers; false when cancelled.
+    static bool ChooseSaveFile(QWidget *parent, const QString &title, const QString &filter, QString *path);
+    static bool ChooseOpenFile(QWidget *parent, const QString &title, const QString &filter, QString *path);
 
     // Test seam: queued answers are used (and removed) by the next calls;
     // without one, the real dialog is shown. Every shown text is recorded.
     static void QueueAnswer(bool yes);
     static void QueueInput(bool accepted, const QString &text = QString());
     static void QueueFont(bool accepted, const QFont &font = QFont());
+    static void QueueFile(bool accepted, const QString &path = QString());
     // While set, messages are only recorded (tests under the offscreen platform).
     static void SetRecordOnly(bool on);
     static QStringList Shown();

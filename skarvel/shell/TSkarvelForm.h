@@ -133,6 +133,11 @@ public:
     // Fills the channel lists of every panel from the week's "aplp.dat".
     bool ReadChannelIndex(const QString &weekDir);
 
+    // Now view (skarvel/listings/NowPanel.cpp): hours ahead and its labels.
+    QLabel *Label20 = nullptr;
+    class QSpinBox *RxSpinEdit10 = nullptr;
+    QLabel *Label22 = nullptr;
+
     // ---- selected programmes (skarvel/selection) ----
     TSelectionStore *Selections() const { return selections_.get(); }
     void LoadSelectionLists(const QString &weekDir);
@@ -218,7 +223,45 @@ public:
     QToolButton *FlatSpeedButton27 = nullptr;
 
     // ---- printing panel (skarvel/print) ----
+    QToolButton *FlatSpeedButton15 = nullptr;
+    QToolButton *FlatSpeedButton16 = nullptr;
     QListWidget *CheckListBox1 = nullptr;
+    QToolButton *FlatSpeedButton17 = nullptr;
+    QToolButton *FlatSpeedButton18 = nullptr;
+    QCheckBox *FlatCheckBox8 = nullptr;
+    QWidget *Panel8 = nullptr;
+    QCheckBox *FlatCheckBox1 = nullptr;
+    QCheckBox *FlatCheckBox2 = nullptr;
+    QCheckBox *FlatCheckBox3 = nullptr;
+    QCheckBox *FlatCheckBox4 = nullptr;
+    QCheckBox *FlatCheckBox5 = nullptr;
+    QCheckBox *FlatCheckBox6 = nullptr;
+    QCheckBox *FlatCheckBox7 = nullptr;
+    QLabel *Label8 = nullptr;
+    class QSpinBox *RxSpinEdit1 = nullptr;
+    QLabel *Label14 = nullptr;
+    class QSpinBox *RxSpinEdit6 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label9 = nullptr;
+    class QSpinBox *RxSpinEdit2 = nullptr;
+    QLabel *Label10 = nullptr;
+    class QSpinBox *RxSpinEdit3 = nullptr;
+    QLabel *Label11 = nullptr;
+    class QSpinBox *RxSpinEdit4 = nullptr;
+    QLabel *Label12 = nullptr;
+    class QSpinBox *RxSpinEdit5 = nullptr;
+    QPushButton *FlatButton1 = nullptr;
+    // FlatCheckBox1..FlatCheckBox7, Monday..Sunday.
+    std::array<QCheckBox *, 7> WeekdayBoxes{};
+
+    void FlatSpeedButton15Click();
+    void FlatSpeedButton16Click();
+    void FlatCheckBox8Click();
+    void FlatButton1Click();
+    // The report text of the chosen printout; false after an error was reported.
+    bool BuildPrintout(QStringList *text);
+    QStringList BuildSelectedPrintout() const;
+    bool BuildWeekPrintout(QStringList *text);
 
     // ---- news panel (skarvel/news) ----
     QWidget *RxRichEdit2 = nullptr;

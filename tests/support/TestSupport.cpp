@@ -4,6 +4,7 @@
 #include "common/TextFile.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QFileInfo>
 #include <QtTest>
 
@@ -50,6 +51,10 @@ QByteArray Cp1251Lines(const QStringList &lines)
 
 void ResetSettingsFile()
 {
-    TSettingsStore store;
-    QFile::remove(store.FileName());
+    // Cleared through QSettings first: Qt caches a settings file per process,
+    // and removing the file alone can leave the old values in that cache.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Plinvast", "skarvel");
+    settings.clear();
+    settings.sync();
+    QFile::remove(settings.fileName());
 }

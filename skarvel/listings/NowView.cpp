@@ -1,0 +1,82 @@
+#include "skarvel/listings/NowView.h"
+
+#include "common/WeekNaming.h"
+#include "skarvel/listings/TimeText.h"
+#include "skarvel/listings/WeekStore.h"
+#include "skarvel/selection/TSelectionStore.h"
+
+#include <QFile>
+
+namespace NowView {
+
+namespace {
+constexpr int MinutesPerDay = 24 * 60;
+}
+
+void AddNowLine(QStringList *nowList, const QString &shownLine, const QString &channelName)
+{
+    const QString time = TimeText::ExtractLeadingTime(shownLine);
+    if (!TimeText::IsTimeText(time))
+        return;
+    const int pos = SelectionTime::FindInsertPosition(*nowList, SelectionTime::TimeOfDay(time));
+    nowList->insert(pos, shownLine + QLatin1String(" - ") + channelName);
+}
+
+TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowList, QString *error)
+{
+    nowList->clear();
+    // Moments are minutes since Monday 00:00 of the current week: local dates
+    // and times of day, so a clock change inside the week moves nothing.
+    const QDate monday = WeekNaming::MondayOf(now.date());
+    const qint64 nowAt = monday.daysTo(now.date()) * MinutesPerDay + now.time().hour() * 60 + now.time().minute();
+    const qint64 lower = nowAt - 120;
+    const qint64 upper = nowAt + qint64(hoursAhead) * 60;
+
+    const QString weekDir = WeekNaming::WeekDirectoryForDate(now.date()) + QLatin1Char('/');
+    if (!QFile::exists(weekDir + QLatin1String(WeekStore::ChannelIndexFile)))
+        return TNowStatus::NoIndex;
+    QList<WeekStore::TChannelIndexEntry> channels;
+    if (!WeekStore::ReadChannelIndex(weekDir, &channels, error))
+        return TNowStatus::Failed;
+
+    for (const WeekStore::TChannelIndexEntry &channel : channels) {
+        // Channels without a listing file in this week (or with a name that
+        // would leave the week directory) are skipped.
+        if (!channel.hasFile || !WeekNaming::IsSafeName(channel.fileName) ||
+            !QFile::exists(weekDir + channel.fileName))
+            continue;
+        QStringList lines;
+        if (!WeekStore::ReadListingLines(weekDir, channel.fileName, &lines, error))
+            return TNowStatus::Failed;
+        WeekStore::TShift correction;
+        if (!WeekStore::LookupShift(channel.name, &correction, error))
+            return TNowStatus::Failed;
+        // C++ % keeps the sign of the dividend, so -25 hours act as -1.
+        const int shift = 60 * (correction.hours % 24) + correction.minutes;
+
+        qint64 dayBase = 0;
+        int previousTime = 0;
+        QString previousLine;
+        for (const QString &line : lines) {
+            const QString time = TimeText::ExtractLeadingTime(line);
+            if (!TimeText::IsTimeText(time))
+                continue;
+            const int t = SelectionTime::TimeOfDay(time) + shift;
+            QString shown = TimeText::FormatMinutes(t) + QLatin1Char(' ') + line;
+            const qint64 previousStart = dayBase + previousTime;
+            // A time earlier than the one before: the listing crossed midnight.
+            if (previousTime > t)
+                dayBase += MinutesPerDay;
+            previousTime = t;
+            const qint64 start = dayBase + t;
+            if (start > nowAt && previousStart > lower && previousStart < nowAt)
+                AddNowLine(nowList, previousLine, channel.name);
+            if (start >= nowAt && start <= upper)
+                AddNowLine(nowList, shown, channel.name);
+            previousLine = std::move(shown);
+        }
+    }
+    return TNowStatus::Built;
+}
+
+} // namespace NowView

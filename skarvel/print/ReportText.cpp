@@ -1,0 +1,72 @@
+#include "skarvel/print/ReportText.h"
+
+#include "skarvel/listings/TimeText.h"
+#include "skarvel/listings/WeekStore.h"
+#include "skarvel/selection/TSelectionStore.h"
+
+namespace ReportText {
+
+QStringList BuildSelectedPrintout(const TSelectionStore &selections, const std::array<QString, 7> &weekdayCaptions)
+{
+    QStringList text;
+    text << QString::fromUtf8(SelectedTitle) << QString();
+    for (int d = 0; d < 7; ++d) {
+        text << weekdayCaptions[d] << QString();
+        text << selections.Lines(d);
+        text << QString();
+    }
+    text << QString::fromUtf8(NextMondayTitle) << QString();
+    text << selections.Lines(WeekNaming::NextMonday);
+    return text;
+}
+
+bool BuildWeekPrintout(const QString &weekDir, const QList<bool> &tickedChannels,
+                       const std::array<bool, 7> &tickedDays, const std::array<QString, 7> &weekdayCaptions,
+                       QStringList *text, QString *error)
+{
+    text->clear();
+    std::array<QStringList, 7> days;
+    QList<WeekStore::TChannelIndexEntry> channels;
+    if (!WeekStore::ReadChannelIndex(weekDir, &channels, error))
+        return false;
+    for (int i = 0; i < channels.size(); ++i) {
+        if (i >= tickedChannels.size() || !tickedChannels[i])
+            continue;
+        const WeekStore::TChannelIndexEntry &channel = channels[i];
+        if (!channel.hasFile) {
+            if (error)
+                *error = QStringLiteral("The channel \"%1\" has no listing file in \"%2%3\".")
+                             .arg(channel.name, weekDir, QLatin1String(WeekStore::ChannelIndexFile));
+            return false;
+        }
+        QStringList lines;
+        if (!WeekStore::ReadListingLines(weekDir, channel.fileName, &lines, error))
+            return false;
+        for (QStringList &day : days)
+            day << QString() << channel.name;
+        WeekStore::TShift shift;
+        if (!WeekStore::LookupShift(channel.name, &shift, error))
+            return false;
+        int k = 0;
+        for (const QString &raw : lines) {
+            const QString line = TimeText::ApplyShift(raw, shift.hours, shift.minutes);
+            if (WeekStore::IsSeparatorLine(line))
+                ++k;
+            if (k > 7)
+                break;
+            if (k >= 1)
+                days[k - 1] << line;
+        }
+    }
+    *text << QString::fromUtf8(WeekTitle) << QString();
+    for (int d = 0; d < 7; ++d) {
+        if (!tickedDays[d])
+            continue;
+        *text << weekdayCaptions[d] << QString() << days[d];
+        if (d < 6)
+            *text << QString();
+    }
+    return true;
+}
+
+} // namespace ReportText

@@ -1,0 +1,95 @@
+// The "Now" button and its hours-ahead spin box in the real window.
+#include "common/TClock.h"
+#include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+class TestNowPanel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TTempProgramDir> dir;
+    // Tuesday 6 January 2004, 00:20.
+    const QDateTime tuesdayNight{QDate(2004, 1, 6), QTime(0, 20)};
+    TFixedClock clock{tuesdayNight};
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<TTempProgramDir>();
+        ResetSettingsFile();
+        clock.Set(tuesdayNight);
+        TClock::SetInstance(&clock);
+        TDialogs::SetRecordOnly(true);
+        TDialogs::ClearShown();
+        dir->WriteLines("dats.dat", {"05.01.2004"});
+        dir->Write("ag_news.dat", "");
+        dir->WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt"});
+        dir->WriteLines("05012004/k1.txt", {"", "21:00 Фильм", "23:30 Поздний фильм", "0.40 Ночной эфир", " ",
+                                            "06:00 Утро"});
+        dir->WriteLines("05012004/selvt", {"06:00 Утро - Канал 1"});
+    }
+    void cleanup()
+    {
+        TClock::SetInstance(nullptr);
+        dir.reset();
+    }
+
+    void hoursAheadControls()
+    {
+        TSkarvelForm form;
+        QCOMPARE(form.RxSpinEdit10->objectName(), QString("RxSpinEdit10"));
+        QCOMPARE(form.RxSpinEdit10->minimum(), 0);
+        QCOMPARE(form.RxSpinEdit10->maximum(), 5);
+        QCOMPARE(form.RxSpinEdit10->value(), 0);
+        QCOMPARE(form.Label20->text(), QString("\"Сейчас\" - на"));
+        QCOMPARE(form.Label22->text(), QString("часов"));
+        QCOMPARE(form.Label20->buddy(), form.RxSpinEdit10);
+        QVERIFY(form.Panel2->isAncestorOf(form.RxSpinEdit10));
+    }
+
+    void nowShowsTheListAndLocksTheDays()
+    {
+        TSkarvelForm form;
+        form.RxSpinEdit10->setValue(1);
+        form.FlatSpeedButton31->click();
+        QVERIFY(form.FlatSpeedButton31->isChecked());
+        QCOMPARE(form.RichEdit17->toPlainText(),
+                 QString("00:40 0.40 Ночной эфир - Канал 1\n23:30 23:30 Поздний фильм - Канал 1"));
+        QVERIFY(!form.RichEdit17->isHidden());
+        QVERIFY(form.RichEdit10->isHidden());
+        for (int d = 0; d < 7; ++d)
+            QVERIFY(!form.DayButtons[d]->isEnabled());
+
+        form.FlatSpeedButton9->click();
+        for (int d = 0; d < 7; ++d)
+            QVERIFY(form.DayButtons[d]->isEnabled());
+        QVERIFY(form.RichEdit17->isHidden());
+        QVERIFY(!form.RichEdit10->isHidden());
+    }
+
+    void withoutListingsTheViewStays()
+    {
+        clock.Set(QDateTime(QDate(2004, 1, 13), QTime(20, 0)));
+        TSkarvelForm form;
+        form.RichEdit17->setPlainText("old");
+        QVERIFY(!form.RichEdit10->isHidden());
+        form.FlatSpeedButton31->click();
+        QCOMPARE(form.RichEdit17->toPlainText(), QString());
+        QVERIFY(form.RichEdit17->isHidden());
+        QVERIFY(!form.RichEdit10->isHidden());
+        for (int d = 0; d < 7; ++d)
+            QVERIFY(form.DayButtons[d]->isEnabled());
+        QVERIFY(TDialogs::Shown().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestNowPanel)
+#include "test_nowpanel.moc"

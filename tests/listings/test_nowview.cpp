@@ -1,0 +1,112 @@
+// The Now list over a small week store: moments across midnight, corrections,
+// hours ahead, missing files and a week without listings.
+#include "skarvel/listings/NowView.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtTest>
+
+class TestNowView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TTempProgramDir> dir;
+
+    static QDateTime at(int day, int hour, int minute)
+    {
+        // January 2004: Monday the 5th opens the fixture week.
+        return QDateTime(QDate(2004, 1, day), QTime(hour, minute));
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<TTempProgramDir>();
+        dir->WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Пропавший:gone.txt", "Канал 2:k2.txt"});
+        dir->WriteLines("05012004/k1.txt", {"Программа Канал 1", "", "06:00 Утро", "Описание", "20:00 Новости",
+                                            "21:00 Фильм", "23:30 Поздний фильм", "0.40 Ночной эфир", " ",
+                                            "06:00 Утро вт", "20:00 Новости вт"});
+        dir->WriteLines("05012004/k2.txt", {"", "20:00 Спорт", "22:00 Кино", "00:30 Ночь", " ", "07:00 Утро"});
+    }
+    void cleanup() { dir.reset(); }
+
+    void buildsTheListOfTheMoment_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("hoursAhead");
+        QTest::addColumn<QStringList>("times");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("ahead 0: only what starts exactly now; later channel first at the same time")
+            << at(5, 20, 0) << 0 << QStringList()
+            << QStringList{"20:00 20:00 Спорт - Канал 2", "20:00 20:00 Новости - Канал 1"};
+        QTest::newRow("ahead 0: the programmes on the air")
+            << at(5, 20, 30) << 0 << QStringList()
+            << QStringList{"20:00 20:00 Спорт - Канал 2", "20:00 20:00 Новости - Канал 1"};
+        QTest::newRow("seconds do not count: 20:00:40 is still 20:00")
+            << at(5, 20, 0).addSecs(40) << 0 << QStringList()
+            << QStringList{"20:00 20:00 Спорт - Канал 2", "20:00 20:00 Новости - Канал 1"};
+        QTest::newRow("a film begun 2 h 10 min ago is left out")
+            << at(5, 23, 10) << 0 << QStringList() << QStringList{"22:00 22:00 Кино - Канал 2"};
+        QTest::newRow("Tuesday 00:20: Monday's 23:30 on the air, 00:40 coming, by time of day")
+            << at(6, 0, 20) << 1 << QStringList()
+            << QStringList{"00:30 00:30 Ночь - Канал 2", "00:40 0.40 Ночной эфир - Канал 1",
+                           "23:30 23:30 Поздний фильм - Канал 1"};
+        QTest::newRow("correction -1 hour places 00:30 at Monday 23:30")
+            << at(5, 22, 50) << 1 << QStringList{"Канал 2|-1|0"}
+            << QStringList{"21:00 22:00 Кино - Канал 2", "21:00 21:00 Фильм - Канал 1",
+                           "23:30 00:30 Ночь - Канал 2", "23:30 23:30 Поздний фильм - Канал 1"};
+        QTest::newRow("-25 hours act as -1")
+            << at(5, 22, 50) << 1 << QStringList{"Канал 2|-25|0"}
+            << QStringList{"21:00 22:00 Кино - Канал 2", "21:00 21:00 Фильм - Канал 1",
+                           "23:30 00:30 Ночь - Канал 2", "23:30 23:30 Поздний фильм - Канал 1"};
+        QTest::newRow("five hours ahead from Tuesday morning")
+            << at(6, 5, 0) << 5 << QStringList{"Канал 1|0|30"}
+            << QStringList{"06:30 06:00 Утро вт - Канал 1", "07:00 07:00 Утро - Канал 2"};
+        QTest::newRow("Sunday still reads the week of its Monday")
+            << at(11, 12, 0) << 5 << QStringList() << QStringList();
+    }
+    void buildsTheListOfTheMoment()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(int, hoursAhead);
+        QFETCH(QStringList, times);
+        QFETCH(QStringList, expected);
+        if (!times.isEmpty())
+            dir->WriteLines("times.dat", times);
+        QStringList list{"left over from the last press"};
+        QString error;
+        QCOMPARE(NowView::BuildNowList(now, hoursAhead, &list, &error), NowView::TNowStatus::Built);
+        QCOMPARE(list, expected);
+    }
+
+    void weekWithoutIndexGivesAnEmptyList()
+    {
+        QStringList list{"old"};
+        QString error;
+        QCOMPARE(NowView::BuildNowList(at(12, 20, 0), 5, &list, &error), NowView::TNowStatus::NoIndex);
+        QVERIFY(list.isEmpty());
+    }
+
+    void malformedCorrectionIsReported()
+    {
+        dir->WriteLines("times.dat", {"Канал 2|x|0"});
+        QStringList list;
+        QString error;
+        QCOMPARE(NowView::BuildNowList(at(5, 20, 0), 0, &list, &error), NowView::TNowStatus::Failed);
+        QVERIFY2(error.contains("times.dat"), qPrintable(error));
+    }
+
+    void addNowLineIgnoresLinesWithoutTime()
+    {
+        QStringList list{"07:00 a - K", "09:00 b - K"};
+        NowView::AddNowLine(&list, QString(), "K");
+        NowView::AddNowLine(&list, "Описание", "K");
+        QCOMPARE(list.size(), 2);
+        NowView::AddNowLine(&list, "08:00 c", "K2");
+        NowView::AddNowLine(&list, "23:00 d", "K2");
+        QCOMPARE(list, (QStringList{"07:00 a - K", "08:00 c - K2", "09:00 b - K", "23:00 d - K2"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNowView)
+#include "test_nowview.moc"
