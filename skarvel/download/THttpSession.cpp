@@ -328,6 +328,9 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
             failure = tr("The connection closed after %1 of %2 bytes of the reply").arg(body_.size()).arg(bytesTotal_);
     }
     if (result == Wait::Failed || !failure.isEmpty()) {
+        // A failed transfer leaves no reply behind: nothing half-received is taken for a success.
+        statusCode_ = 0;
+        body_.clear();
         *error = failure;
         emit Disconnected();
         return false;
