@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QToolButton>
 #include <QtTest>
 
@@ -26,6 +27,7 @@ private slots:
     void answerNoListsNothing();
     void downloadWithoutPendingWeekIsAFileError();
     void missingChannelFileEndsTheDownload();
+    void publishedDirectory();
 
 private:
     QTemporaryDir root_;
@@ -218,6 +220,52 @@ void TestReceiving::missingChannelFileEndsTheDownload()
     QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(67, 0) + QStringLiteral("Нет"));
     QCOMPARE(f->CheckListBox2->count(), 3);
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
+}
+
+void TestReceiving::publishedDirectory()
+{
+    // What skarvel-publish writes is what the window fetches, byte for byte.
+    QTemporaryDir published;
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tv>
+  <channel id="one.ru"><display-name>Первый канал</display-name></channel>
+  <channel id="ntv.ru"><display-name>НТВ</display-name></channel>
+  <programme start="20261214063000 +0300" channel="one.ru"><title>Доброе утро</title><desc>Утренний эфир.</desc></programme>
+  <programme start="20261215003000 +0300" channel="one.ru"><title>Ночные новости</title></programme>
+  <programme start="20261216190000 +0300" channel="ntv.ru"><title>Сегодня</title></programme>
+</tv>
+)";
+    QFile in(published.filePath("in.xml"));
+    QVERIFY(in.open(QIODevice::WriteOnly) && in.write(xml) == xml.size());
+    in.close();
+    QProcess publish;
+    publish.start(qEnvironmentVariable("SKARVEL_PUBLISH"),
+                  {"-z", "+03:00", in.fileName(), published.filePath("www")});
+    QVERIFY(publish.waitForFinished(30000));
+    QCOMPARE(publish.exitCode(), 0);
+    TNginx server;
+    QString error;
+    QVERIFY2(server.Start(published.filePath("www"), &error), qPrintable(error));
+
+    TWindowFixture w;
+    TSkarvelForm *f = w.Form();
+    w.EnterReceivingPanel(server.BaseUrl());
+    TChooserAnswer chooser;
+    TDialogs::QueueAnswer(true);
+    f->FlatSpeedButton19->click();
+    QCOMPARE(chooser.offered, QStringList{"14.12.2026"});
+    QCOMPARE(w.Items(), (QStringList{"Первый канал", "НТВ"}));
+    w.Mark({0, 1});
+    f->FlatSpeedButton20->click();
+    QCOMPARE(TDialogs::Shown().size(), 1);
+    for (const char *name : {"one.ru.txt", "ntv.ru.txt"}) {
+        QFile served(published.filePath(QStringLiteral("www/14122026/") + QLatin1String(name)));
+        QVERIFY(served.open(QIODevice::ReadOnly));
+        QCOMPARE(w.Dir().Read(QStringLiteral("14122026/") + QLatin1String(name)), served.readAll());
+    }
+    QCOMPARE(w.Dir().Read("14122026/aplp.dat"), Cp1251Lines({"Первый канал:one.ru.txt", "НТВ:ntv.ru.txt"}));
+    QCOMPARE(f->FlatComboBox1->currentText(), QStringLiteral("14.12.2026"));
+    QCOMPARE(f->TextListBox1->count(), 2);
 }
 
 QTEST_MAIN(TestReceiving)
