@@ -137,8 +137,11 @@ void THttpSession::StartTimer()
 void THttpSession::WaitForResult()
 {
     // Bounded by the time-out or by the user's abort; events keep flowing meanwhile.
-    while (wait_ == Wait::Pending)
+    if (wait_ == Wait::Pending)
         loop_->exec();
+    // Only Finish quits this loop; anything else is the application leaving.
+    if (wait_ == Wait::Pending)
+        Finish(Wait::Failed, tr("The transfer was interrupted"));
 }
 
 bool THttpSession::Get(const QString &urlText, QString *error)
@@ -313,6 +316,8 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
     wait_ = Wait::Pending;
     StartTimer();
     socket.write(request);
+    // Send now rather than on the next turn of the event loop.
+    socket.flush();
     WaitForResult();
     const Wait result = wait_;
     QString failure = waitError_;
@@ -356,7 +361,9 @@ void THttpSession::OnReadyRead()
         buffer_ += chunk;
         qsizetype end = buffer_.indexOf("\r\n\r\n");
         qsizetype skip = 4;
-        const qsizetype lfEnd = buffer_.indexOf("\n\n");
+        // Bare line ends are looked for only before the first CR LF pair, so a
+        // large body is not scanned for them.
+        const qsizetype lfEnd = (end < 0 ? buffer_ : buffer_.left(end)).indexOf("\n\n");
         if (lfEnd >= 0 && (end < 0 || lfEnd < end)) {
             end = lfEnd;
             skip = 2;
