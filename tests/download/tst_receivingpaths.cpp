@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -42,6 +43,8 @@ private slots:
     void connectionFailureIsReported();
     void abortButtonStopsTheDownload();
     void requestsOfTheCheck();
+    void listingsUrlSetting();
+    void timeOutField();
 };
 
 void TestReceivingPaths::failedWeekListIsReportedAndLogged()
@@ -219,6 +222,36 @@ void TestReceivingPaths::requestsOfTheCheck()
         lines << QString::fromLatin1(r.left(r.indexOf("\r\n")));
     QCOMPARE(lines, (QStringList{"GET /tv/datas.dat HTTP/1.0", "GET /tv/14122026/data.dat HTTP/1.0",
                                  "GET /tv/14122026/files.dat HTTP/1.0", "GET /tv/14122026/a.txt HTTP/1.0"}));
+}
+
+void TestReceivingPaths::listingsUrlSetting()
+{
+    {
+        TWindowFixture w;
+        TSkarvelForm *f = w.Form();
+        QCOMPARE(f->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:8080/"));
+        f->ListingsUrlEdit->setText(QStringLiteral("ftp://listings.example/"));
+        f->SaveListingsUrl();
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QCOMPARE(w.Value("ListingsUrl", "unset"), QStringLiteral("unset"));
+        f->ListingsUrlEdit->setText(QStringLiteral("http://listings.example:8000/tv"));
+        f->SaveListingsUrl();
+        QCOMPARE(w.Value("ListingsUrl"), QStringLiteral("http://listings.example:8000/tv/"));
+        QCOMPARE(f->ListingsUrlEdit->text(), QStringLiteral("http://listings.example:8000/tv/"));
+    }
+    TWindowFixture again({{QStringLiteral("ListingsUrl"), QStringLiteral("http://127.0.0.1:9/tv/")}});
+    QCOMPARE(again.Form()->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:9/tv/"));
+}
+
+void TestReceivingPaths::timeOutField()
+{
+    TWindowFixture w;
+    QSpinBox *spin = w.Form()->RxSpinEdit11;
+    QCOMPARE(spin->minimum(), 0);
+    QCOMPARE(spin->maximum(), 900);
+    QCOMPARE(spin->singleStep(), 10);
+    QCOMPARE(spin->value(), 300);
+    QCOMPARE(w.Form()->Label25->text(), QStringLiteral("TimeOut, sec"));
 }
 
 QTEST_MAIN(TestReceivingPaths)
