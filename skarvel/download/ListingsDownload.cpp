@@ -17,7 +17,13 @@
 
 namespace {
 const QString mainSection = QStringLiteral("Main");
+
+// The window may be closed while a transfer waits; its settings are gone then.
+QString windowClosed()
+{
+    return QStringLiteral("The window was closed during the transfer");
 }
+} // namespace
 
 void TSkarvelForm::ShowReceivingMessage(const QString &text)
 {
@@ -59,6 +65,10 @@ void TSkarvelForm::FlatSpeedButton19Click()
     auto fetch = [&](const QString &url) {
         if (!HttpSession->Get(url, &error)) {
             raised = true;
+            return false;
+        }
+        if (!Settings()) {
+            raise(windowClosed());
             return false;
         }
         if (!HttpSession->IsSuccess()) {
@@ -218,6 +228,10 @@ void TSkarvelForm::FlatSpeedButton20Click()
             }
             if (!HttpSession->Get(base + ServerWeekPath + fileName, &error)) {
                 raised = true;
+                break;
+            }
+            if (!Settings()) {
+                raise(windowClosed());
                 break;
             }
             if (!HttpSession->IsSuccess()) {
