@@ -355,7 +355,6 @@ void THttpSession::OnReadyRead()
     const QByteArray chunk = socket_->readAll();
     if (chunk.isEmpty())
         return;
-    bytesRecvd_ += chunk.size();
     StartTimer();
     if (!headerDone_) {
         buffer_ += chunk;
@@ -383,6 +382,8 @@ void THttpSession::OnReadyRead()
     } else {
         body_ += chunk;
     }
+    // Counted like the total: bytes of the body.
+    bytesRecvd_ = body_.size();
     emit PacketRecvd();
     if (body_.size() > maxBodyBytes_) {
         Finish(Wait::Failed, tr("The reply is larger than the limit of %1 bytes").arg(maxBodyBytes_));
@@ -390,6 +391,7 @@ void THttpSession::OnReadyRead()
     }
     if (hasContentLength_ && body_.size() >= bytesTotal_) {
         body_.truncate(bytesTotal_);
+        bytesRecvd_ = bytesTotal_;
         Finish(Wait::Done);
     }
 }

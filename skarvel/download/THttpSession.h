@@ -72,6 +72,8 @@ public:
     int StatusCode() const { return statusCode_; }
     QByteArray HeaderText() const { return headerText_; }
     QByteArray Body() const { return body_; }
+    // Bytes of the request sent, bytes of the reply body received, and the
+    // reply's Content-Length (0 without one).
     qint64 BytesSent() const { return bytesSent_; }
     qint64 BytesRecvd() const { return bytesRecvd_; }
     qint64 BytesTotal() const { return bytesTotal_; }

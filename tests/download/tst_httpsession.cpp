@@ -209,7 +209,7 @@ void TestHttpSession::replies()
     QCOMPARE(session.IsSuccess(), success);
     QCOMPARE(session.Body(), body);
     QCOMPARE(session.BytesTotal(), total);
-    QCOMPARE(session.BytesRecvd(), qint64(reply.size()));
+    QCOMPARE(session.BytesRecvd(), qint64(body.size()));
     QVERIFY(session.HeaderText().startsWith("HTTP/1.0 " + QByteArray::number(status)));
     QVERIFY(!session.HeaderText().endsWith('\n'));
     QCOMPARE(log.events, (QStringList{"resolved", "connected", "sent", "received", outcome, "disconnected"}));

@@ -2,6 +2,7 @@
 // download through the real window, against a scripted local server.
 #include "common/TextFile.h"
 #include "skarvel/download/DownloadTexts.h"
+#include "skarvel/download/THttpSession.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/download/TestServers.h"
 #include "tests/download/TestWindow.h"
@@ -43,6 +44,7 @@ private slots:
     void connectionFailureIsReported();
     void abortButtonStopsTheDownload();
     void requestsOfTheCheck();
+    void statusTextsOfOneGet();
     void listingsUrlSetting();
     void timeOutField();
 };
@@ -222,6 +224,48 @@ void TestReceivingPaths::requestsOfTheCheck()
         lines << QString::fromLatin1(r.left(r.indexOf("\r\n")));
     QCOMPARE(lines, (QStringList{"GET /tv/datas.dat HTTP/1.0", "GET /tv/14122026/data.dat HTTP/1.0",
                                  "GET /tv/14122026/files.dat HTTP/1.0", "GET /tv/14122026/a.txt HTTP/1.0"}));
+}
+
+void TestReceivingPaths::statusTextsOfOneGet()
+{
+    TScriptedServer server;
+    TScriptedServer::TReply reply;
+    const QByteArray all = TScriptedServer::Reply(200, QByteArray(5120, 'x'));
+    const qsizetype header = all.size() - 5120;
+    reply.blocks << all.left(header + 2048) << all.mid(header + 2048);
+    reply.blockIntervalMs = 200;
+    server.Queue(reply);
+    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("rus")}});
+    TSkarvelForm *f = w.Form();
+    w.EnterReceivingPanel(Url(server));
+
+    QString error;
+    QVERIFY(f->OpenSession(&error));
+    QString second;
+    QVERIFY(!f->OpenSession(&second));
+    QVERIFY(second.contains(QLatin1String("in progress")));
+    // Recorded after the window's own handlers have run.
+    QStringList seen;
+    auto record = [&] {
+        const QString pair = f->Panel7->text() + QStringLiteral(" | ") + f->Panel11->text();
+        if (seen.isEmpty() || seen.last() != pair)
+            seen << pair;
+    };
+    for (auto signal : {&THttpSession::HostResolved, &THttpSession::Connected, &THttpSession::PacketRecvd,
+                        &THttpSession::Success, &THttpSession::Disconnected})
+        connect(f->HttpSession, signal, this, record);
+    QStringList buttons;
+    connect(f->HttpSession, &THttpSession::Connected, this, [&] { buttons = w.VisibleButtons(); });
+    QVERIFY2(f->HttpSession->Get(server.Url(QStringLiteral("/tv/ch.txt")), &error), qPrintable(error));
+    f->CloseSession();
+    QCOMPARE(f->HttpSession, nullptr);
+
+    QCOMPARE(buttons, QStringList{"FlatSpeedButton27"});
+    QCOMPARE(seen, (QStringList{"Нашли | Нашли", "Соединились | Соединились",
+                                "2048 из 5120 сделано | 2048 из 5120 сделано",
+                                "5120 из 5120 сделано | 5120 из 5120 сделано",
+                                "Get Succeeded | 5120 из 5120 сделано", "Отсоединились | Отсоединились"}));
+    QCOMPARE(w.VisibleButtons(), QStringList());
 }
 
 void TestReceivingPaths::listingsUrlSetting()
