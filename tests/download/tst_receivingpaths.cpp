@@ -45,6 +45,7 @@ private slots:
     void abortButtonStopsTheDownload();
     void requestsOfTheCheck();
     void statusTextsOfOneGet();
+    void invalidHostAsksForAnother();
     void listingsUrlSetting();
     void timeOutField();
 };
@@ -266,6 +267,28 @@ void TestReceivingPaths::statusTextsOfOneGet()
                                 "5120 из 5120 сделано | 5120 из 5120 сделано",
                                 "Get Succeeded | 5120 из 5120 сделано", "Отсоединились | Отсоединились"}));
     QCOMPARE(w.VisibleButtons(), QStringList());
+}
+
+void TestReceivingPaths::invalidHostAsksForAnother()
+{
+    TScriptedServer server;
+    server.Queue(TScriptedServer::Reply(200, "found"));
+    TWindowFixture w;
+    TSkarvelForm *f = w.Form();
+    QString error;
+    QVERIFY(f->OpenSession(&error));
+    // Names never leave the machine here: only "good.test" resolves.
+    f->HttpSession->SetResolver([](const QString &host, QString *why) {
+        if (host == QLatin1String("good.test"))
+            return QHostAddress(QHostAddress::LocalHost);
+        *why = QStringLiteral("Host not found: ") + host;
+        return QHostAddress();
+    });
+    TDialogs::QueueInput(true, QStringLiteral("good.test"));
+    QVERIFY2(f->HttpSession->Get(QStringLiteral("http://bad.test:%1/x").arg(server.Port()), &error), qPrintable(error));
+    QCOMPARE(f->HttpSession->Body(), QByteArray("found"));
+    QCOMPARE(TDialogs::Shown(), QStringList{"Specify a new host:"});
+    f->CloseSession();
 }
 
 void TestReceivingPaths::listingsUrlSetting()
