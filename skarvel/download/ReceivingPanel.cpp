@@ -50,13 +50,14 @@ void TSkarvelForm::BuildReceivingPanel()
     auto *grid = new QGridLayout(Panel6);
     grid->setContentsMargins(8, 8, 8, 4);
 
-    // The three buttons share one spot; at most one of them is visible.
+    // The three buttons fill one cell, so they cover each other exactly.
     auto *buttons = new QGridLayout;
+    buttons->setColumnStretch(1, 1);
     FlatSpeedButton19 = makeActionButton(Panel6, "FlatSpeedButton19", QStringLiteral("Проверить наличие новой программки"));
     FlatSpeedButton20 = makeActionButton(Panel6, "FlatSpeedButton20", QStringLiteral("Получить отмеченные телепрограммы"));
     FlatSpeedButton27 = makeActionButton(Panel6, "FlatSpeedButton27", QStringLiteral("Прервать сеанс связи"));
     for (QToolButton *b : {FlatSpeedButton19, FlatSpeedButton20, FlatSpeedButton27})
-        buttons->addWidget(b, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+        buttons->addWidget(b, 0, 0);
     FlatSpeedButton20->setVisible(false);
     FlatSpeedButton27->setVisible(false);
     connect(FlatSpeedButton19, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton19Click);
