@@ -147,6 +147,13 @@ QString TSkarvelForm::DownloadText(int id) const
     return DownloadTexts::Text(id, LanguageOffset());
 }
 
+void TSkarvelForm::ApplyReceivingPanelLanguage()
+{
+    FlatSpeedButton19->setText(DownloadText(6));
+    FlatSpeedButton20->setText(DownloadText(7));
+    FlatSpeedButton27->setText(DownloadText(10));
+}
+
 TProxyParameters TSkarvelForm::ProxyParameters() const
 {
     // The proxy group is built by the settings panel; read whatever of it exists.

@@ -48,6 +48,8 @@ private slots:
     void invalidHostAsksForAnother();
     void listingsUrlSetting();
     void timeOutField();
+    void captionsFollowTheLanguage_data();
+    void captionsFollowTheLanguage();
 };
 
 void TestReceivingPaths::failedWeekListIsReportedAndLogged()
@@ -319,6 +321,28 @@ void TestReceivingPaths::timeOutField()
     QCOMPARE(spin->singleStep(), 10);
     QCOMPARE(spin->value(), 300);
     QCOMPARE(w.Form()->Label25->text(), QStringLiteral("TimeOut, sec"));
+}
+
+void TestReceivingPaths::captionsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("English") << "eng"
+                             << QStringList{"Check For New TV Programs", "Receive The Marked TV Programs", "Drop The Connection"};
+    QTest::newRow("Russian") << "rus"
+                             << QStringList{"Проверить наличие новой программки", "Получить отмеченные телепрограммы",
+                                            "Прервать сеанс связи"};
+}
+
+void TestReceivingPaths::captionsFollowTheLanguage()
+{
+    QFETCH(QString, lang);
+    QFETCH(QStringList, captions);
+    TWindowFixture w({{QStringLiteral("Lang"), lang}});
+    TSkarvelForm *f = w.Form();
+    f->ApplyReceivingPanelLanguage();
+    QCOMPARE((QStringList{f->FlatSpeedButton19->text(), f->FlatSpeedButton20->text(), f->FlatSpeedButton27->text()}),
+             captions);
 }
 
 QTEST_MAIN(TestReceivingPaths)
