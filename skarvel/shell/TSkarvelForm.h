@@ -221,6 +221,49 @@ public:
     QToolButton *FlatSpeedButton19 = nullptr;
     QToolButton *FlatSpeedButton20 = nullptr;
     QToolButton *FlatSpeedButton27 = nullptr;
+    QPlainTextEdit *FlatMemo1 = nullptr;
+    QListWidget *CheckListBox2 = nullptr;
+    QLabel *Panel7 = nullptr;
+    QLabel *Panel11 = nullptr;   // on the news panel, at its foot
+    QFrame *Panel12 = nullptr;
+    QLabel *Label25 = nullptr;
+    class QSpinBox *RxSpinEdit11 = nullptr;
+    class QLineEdit *ListingsUrlEdit = nullptr;
+    // The session of the operation in progress; null between operations.
+    class THttpSession *HttpSession = nullptr;
+    // Set by the abort button; the update check and the download test it between requests.
+    bool AbortRequested = false;
+    // The server week path of the last update check ("05012004/").
+    QString ServerWeekPath;
+
+    void FlatSpeedButton19Click();
+    void FlatSpeedButton20Click();
+    void FlatSpeedButton27Click();
+    // Opens the one session of the window; false with an error while another
+    // operation holds it or when the proxy port is not a whole number.
+    bool OpenSession(QString *error);
+    void CloseSession();
+    struct TProxyParameters ProxyParameters() const;
+    // The listings directory address (ends in "/"), from the settings field.
+    QString ListingsBaseUrl(QString *error) const;
+    // Part of the settings-save button: stores the listings server address.
+    void SaveListingsUrl();
+    QString DownloadText(int id) const;
+    // Captions of the receiving panel's buttons in the current language.
+    void ApplyReceivingPanelLanguage();
+    void NMHTTP1HostResolved();
+    void NMHTTP1Connect();
+    void NMHTTP1PacketSent();
+    void NMHTTP1PacketRecvd();
+    void NMHTTP1Success();
+    void NMHTTP1Failure();
+    void NMHTTP1Disconnect();
+    void NMHTTP1ConnectionFailed();
+    bool NMHTTP1InvalidHost(QString *host);
+    void ShowTransferState(const QString &text, bool bothPanels = true);
+    void ShowReceivingMessage(const QString &text);
+    void ReportTransferFailure(const QByteArray &header, const QByteArray &body, const QString &reason = QString());
+    void EnableDownloadControls(bool enabled);
 
     // ---- printing panel (skarvel/print) ----
     QToolButton *FlatSpeedButton15 = nullptr;

@@ -1,0 +1,237 @@
+#include "skarvel/download/TListingsUpdater.h"
+
+#include "common/TextFile.h"
+#include "common/WeekNaming.h"
+#include "skarvel/listings/WeekStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+QString describe(const QString &what, const QString &path)
+{
+    return QStringLiteral("%1: \"%2\"").arg(what, path);
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        *error = describe(QStringLiteral("Cannot write file"), path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TListingsUpdater::DefaultListingsUrl()
+{
+    return QStringLiteral("http://127.0.0.1:8080/");
+}
+
+QString TListingsUpdater::NormalizeBaseUrl(const QString &text, QString *error)
+{
+    QString t = text.trimmed();
+    const QUrl url(t, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty()) {
+        *error = QStringLiteral("The listings server address \"%1\" is not an http:// address").arg(text);
+        return QString();
+    }
+    if (!t.endsWith(QLatin1Char('/')))
+        t += QLatin1Char('/');
+    return t;
+}
+
+QList<QByteArray> TListingsUpdater::SplitBodyLines(const QByteArray &body)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = body.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && body.at(end) != '\r' && body.at(end) != '\n')
+            ++end;
+        lines.append(body.mid(start, end - start));
+        if (end < n && body.at(end) == '\r' && end + 1 < n && body.at(end + 1) == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool TListingsUpdater::PassWeekList(const QByteArray &body, QStringList *labels, QString *error)
+{
+    const QString path = QLatin1String(PassingWeekFile);
+    if (!writeWhole(path, body, error))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = describe(QStringLiteral("Cannot read file"), path);
+        return false;
+    }
+    const QByteArray back = f.readAll();
+    f.close();
+    QFile::remove(path);
+    *labels = TextFile::DecodeLines(SplitBodyLines(back));
+    return true;
+}
+
+bool TListingsUpdater::CheckWeekLabel(const QString &label, QString *why)
+{
+    QString reason;
+    if (WeekNaming::IsSafeWeekLabel(label, &reason))
+        return true;
+    *why = QStringLiteral("The week label \"%1\" from the listings server is refused (%2)").arg(label, reason);
+    return false;
+}
+
+QList<TListingsUpdater::TChannelPair> TListingsUpdater::ParseChannelList(const QByteArray &body)
+{
+    // Line breaks never belong to a name: a list written one pair per line
+    // must not leave them inside names, where they would split index lines.
+    auto clean = [](QByteArray field) {
+        field.replace('\r', QByteArray());
+        field.replace('\n', QByteArray());
+        return field;
+    };
+    QList<TChannelPair> pairs;
+    qsizetype pos = 0;
+    const qsizetype n = body.size();
+    while (pos < n) {
+        const qsizetype colon = body.indexOf(':', pos);
+        if (colon < 0)
+            break;
+        TChannelPair p;
+        p.name = clean(body.mid(pos, colon - pos));
+        pos = colon + 1;
+        qsizetype next = body.indexOf(':', pos);
+        if (next < 0)
+            next = n;
+        p.file = clean(body.mid(pos, next - pos));
+        pos = next + 1;
+        if (p.name.isEmpty() && p.file.isEmpty())
+            continue;
+        pairs.append(p);
+    }
+    return pairs;
+}
+
+TListingsUpdater::Result TListingsUpdater::ListChannels(const QByteArray &body, ListingMode mode,
+                                                        const QString &lastWeekDir, QList<TOffer> *offers,
+                                                        QString *error)
+{
+    const QList<TChannelPair> pairs = ParseChannelList(body);
+    for (const TChannelPair &p : pairs) {
+        QString why;
+        if (!WeekNaming::IsSafeName(TextFile::Decode(p.file), &why)) {
+            *error = QStringLiteral("The channel file name \"%1\" from the listings server is refused (%2)")
+                         .arg(TextFile::Decode(p.file), why);
+            return Result::Refused;
+        }
+    }
+
+    QByteArray present;
+    const QString indexPath = lastWeekDir + QLatin1String(WeekStore::ChannelIndexFile);
+    if (QFile::exists(indexPath)) {
+        QList<QByteArray> lines;
+        if (!TextFile::ReadLines(indexPath, &lines, error))
+            return Result::FileError;
+        for (const QByteArray &l : lines)
+            present += l;
+    }
+
+    offers->clear();
+    QByteArray list;
+    bool first = true;
+    for (const TChannelPair &p : pairs) {
+        const QByteArray key = p.name + ':' + p.file;
+        const bool there = present.contains(key);
+        if (mode == ListingMode::SameWeek && there)
+            continue;
+        offers->append({TextFile::Decode(p.name), mode == ListingMode::NewWeek && there});
+        if (!first)
+            list += "\r\n";
+        list += key;
+        first = false;
+    }
+    return writeWhole(QLatin1String(OffersFile), list, error) ? Result::Ok : Result::FileError;
+}
+
+TListingsUpdater::Result TListingsUpdater::ReadOffer(int index, QByteArray *line, QString *fileName, QString *error)
+{
+    QList<QByteArray> lines;
+    if (!TextFile::ReadLines(QLatin1String(OffersFile), &lines, error))
+        return Result::FileError;
+    if (index < 0 || index >= lines.size()) {
+        *error = QStringLiteral("\"%1\" has no line %2 for the marked channel").arg(QLatin1String(OffersFile)).arg(index + 1);
+        return Result::FileError;
+    }
+    *line = lines.at(index);
+    const qsizetype colon = line->indexOf(':');
+    *fileName = TextFile::Decode(colon < 0 ? QByteArray() : line->mid(colon + 1));
+    QString why;
+    if (!WeekNaming::IsSafeName(*fileName, &why)) {
+        *error = QStringLiteral("The channel file name \"%1\" is refused (%2)").arg(*fileName, why);
+        return Result::Refused;
+    }
+    return Result::Ok;
+}
+
+TListingsUpdater::Result TListingsUpdater::PrepareWeekDirectory(bool newWeek, const QString &label,
+                                                                QString *weekDir, QString *error)
+{
+    if (!CheckWeekLabel(label, error))
+        return Result::Refused;
+    *weekDir = WeekNaming::WeekDirectoryOf(label);
+    if (!newWeek)
+        return Result::Ok;
+    // A pending week without a label has no directory to create.
+    if (weekDir->isEmpty() || !QDir().mkpath(*weekDir)) {
+        *error = describe(QStringLiteral("Cannot create the week directory"), *weekDir);
+        return Result::FileError;
+    }
+    return TextFile::WriteLines(*weekDir + QLatin1String(WeekStore::ChannelIndexFile), {}, error)
+               ? Result::Ok
+               : Result::FileError;
+}
+
+bool TListingsUpdater::StoreChannel(const QString &weekDir, const QString &fileName, const QByteArray &body,
+                                    const QByteArray &offerLine, QString *error)
+{
+    return writeWhole(weekDir + fileName, body, error) &&
+           TextFile::AppendLine(weekDir + QLatin1String(WeekStore::ChannelIndexFile), offerLine, error);
+}
+
+bool TListingsUpdater::RegisterWeek(const QString &label, QString *error)
+{
+    return TextFile::AppendLine(QLatin1String(WeekStore::WeekListFile), TextFile::Encode(label), error);
+}
+
+bool TListingsUpdater::RemoveOffers(QString *error)
+{
+    const QString path = QLatin1String(OffersFile);
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        *error = describe(QStringLiteral("Cannot delete file"), path);
+        return false;
+    }
+    return true;
+}
+
+bool TListingsUpdater::LogTransferError(const QByteArray &header, const QByteArray &body, QString *error)
+{
+    QFile f{QLatin1String(ErrorLogFile)};
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        *error = describe(QStringLiteral("Cannot write file"), f.fileName());
+        return false;
+    }
+    const QByteArray entry = QByteArray(50, '=') + "\r\n\r\n" + header + "\r\n\r\n" + body + "\r\n\r\n";
+    if (f.write(entry) != entry.size() || !f.flush()) {
+        *error = describe(QStringLiteral("Cannot write file"), f.fileName());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The file work of the update check and the channel download. Names that arrive from
+// the listings server are checked here before they become paths.
+class TListingsUpdater
+{
+public:
+    static constexpr const char *OffersFile = "files.dat";
+    static constexpr const char *PassingWeekFile = "ttt.txt";
+    static constexpr const char *ErrorLogFile = "error.dat";
+
+    // Address of the listings directory when the settings hold none: the
+    // local demo server.
+    static QString DefaultListingsUrl();
+    // The address with a final "/" added when it lacks one; empty with an error
+    // when it is not an http:// address with a host.
+    static QString NormalizeBaseUrl(const QString &text, QString *error);
+
+    enum class Result { Ok, Refused, FileError };
+
+    // The body's lines, ended by CR LF, LF or CR.
+    static QList<QByteArray> SplitBodyLines(const QByteArray &body);
+    // The week list goes through "ttt.txt": written, read back and deleted.
+    static bool PassWeekList(const QByteArray &body, QStringList *labels, QString *error);
+
+    // False with the reason when the label would lead outside the program directory.
+    static bool CheckWeekLabel(const QString &label, QString *why);
+
+    struct TChannelPair
+    {
+        QByteArray name;
+        QByteArray file;
+    };
+    // The (display name, file name) pairs of a server channel list, in order.
+    static QList<TChannelPair> ParseChannelList(const QByteArray &body);
+
+    enum class ListingMode { NewWeek, SameWeek };
+    struct TOffer
+    {
+        QString name;
+        bool marked = false;
+    };
+    // Lists the channels of a server channel list against the index of the
+    // last week directory and writes "files.dat". Refused (nothing written)
+    // when a file name would leave the week directory.
+    static Result ListChannels(const QByteArray &body, ListingMode mode, const QString &lastWeekDir,
+                               QList<TOffer> *offers, QString *error);
+
+    // Line i of "files.dat", split at its first ":".
+    static Result ReadOffer(int index, QByteArray *line, QString *fileName, QString *error);
+
+    // The week directory of the download; created with an emptied index for a
+    // new week, the last week's directory with its index kept otherwise.
+    static Result PrepareWeekDirectory(bool newWeek, const QString &label, QString *weekDir, QString *error);
+
+    // Stores a received listing byte for byte and appends its line to the index.
+    static bool StoreChannel(const QString &weekDir, const QString &fileName, const QByteArray &body,
+                             const QByteArray &offerLine, QString *error);
+
+    static bool RegisterWeek(const QString &label, QString *error);
+    static bool RemoveOffers(QString *error);
+
+    // Appends one entry (separator, header text, body) to "error.dat".
+    static bool LogTransferError(const QByteArray &header, const QByteArray &body, QString *error);
+};

@@ -1,0 +1,349 @@
+// The failure, refusal, time-out and abort paths of the update check and the
+// download through the real window, against a scripted local server.
+#include "common/TextFile.h"
+#include "skarvel/download/DownloadTexts.h"
+#include "skarvel/download/THttpSession.h"
+#include "skarvel/shell/TDialogs.h"
+#include "tests/download/TestServers.h"
+#include "tests/download/TestWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QString Url(const TScriptedServer &server)
+{
+    return server.Url(QStringLiteral("/tv/"));
+}
+
+void QueueCheck(TScriptedServer &server, const QByteArray &offers)
+{
+    server.Queue(TScriptedServer::Reply(200, "14.12.2026\r\n"));
+    server.Queue(TScriptedServer::Reply(200, "14.12.2026"));
+    server.Queue(TScriptedServer::Reply(200, offers));
+}
+
+} // namespace
+
+class TestReceivingPaths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedWeekListIsReportedAndLogged();
+    void refusedNames_data();
+    void refusedNames();
+    void timeOutEndsTheCheck();
+    void connectionFailureIsReported();
+    void abortButtonStopsTheDownload();
+    void requestsOfTheCheck();
+    void statusTextsOfOneGet();
+    void invalidHostAsksForAnother();
+    void listingsUrlSetting();
+    void timeOutField();
+    void captionsFollowTheLanguage_data();
+    void captionsFollowTheLanguage();
+};
+
+void TestReceivingPaths::failedWeekListIsReportedAndLogged()
+{
+    TScriptedServer server;
+    server.Queue(TScriptedServer::Reply(404, "no such file", true, "Date: Mon, 14 Dec 2026 12:00:00 GMT\r\n"));
+    TWindowFixture w;
+    TSkarvelForm *f = w.Form();
+    w.Dir().Write("error.dat", "earlier\r\n");
+    w.EnterReceivingPanel(Url(server));
+    f->FlatSpeedButton19->click();
+
+    QCOMPARE(TDialogs::Shown(), QStringList{DownloadTexts::Text(60, 0)});
+    QCOMPARE(w.Dir().Read("error.dat"),
+             "earlier\r\n" + QByteArray(50, '=') +
+                 "\r\n\r\nHTTP/1.0 404 Other\r\nServer: scripted\r\nContent-Length: 12\r\n"
+                 "Date: Mon, 14 Dec 2026 12:00:00 GMT\r\n\r\nno such file\r\n\r\n");
+    QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(59, 0));
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
+    QVERIFY(f->FlatSpeedButton14->isEnabled() && f->CheckListBox2->isEnabled());
+    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(72, 0));
+    QCOMPARE(f->HttpSession, nullptr);
+}
+
+void TestReceivingPaths::refusedNames_data()
+{
+    QTest::addColumn<QString>("typed");         // typed into the chooser, or null
+    QTest::addColumn<QByteArray>("serverDate");
+    QTest::addColumn<QByteArray>("offers");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("chosen label leaving the directory")
+        << "14.12.2026/../../x" << QByteArray("14.12.2026") << QByteArray() << 1 << "week label";
+    QTest::newRow("server date with a path")
+        << QString() << QByteArray("../../.../x") << QByteArray() << 2 << "week label";
+    QTest::newRow("server date with a line break")
+        << QString() << QByteArray("14.12.2026\r\n") << QByteArray() << 2 << "control character";
+    QTest::newRow("channel file with a path")
+        << QString() << QByteArray("14.12.2026") << QByteArray("A:a.txt:B:../../evil.txt") << 3 << "channel file name";
+    QTest::newRow("channel file with a backslash")
+        << QString() << QByteArray("14.12.2026") << QByteArray("A:a.txt:B:..\\evil.txt") << 3 << "channel file name";
+    QTest::newRow("channel file with a control character")
+        << QString() << QByteArray("14.12.2026") << QByteArray("A:a\x01.txt") << 3 << "channel file name";
+}
+
+void TestReceivingPaths::refusedNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, serverDate);
+    QFETCH(QByteArray, offers);
+    QFETCH(int, requests);
+    QFETCH(QString, reason);
+
+    TScriptedServer server;
+    server.Queue(TScriptedServer::Reply(200, "14.12.2026\r\n"));
+    server.Queue(TScriptedServer::Reply(200, serverDate));
+    server.Queue(TScriptedServer::Reply(200, offers));
+    TWindowFixture w;
+    TSkarvelForm *f = w.Form();
+    w.EnterReceivingPanel(Url(server));
+    TChooserAnswer chooser(typed);
+    TDialogs::QueueAnswer(true);
+    f->FlatSpeedButton19->click();
+
+    QCOMPARE(server.Requests().size(), requests);
+    const QString report = TDialogs::Shown().last();
+    QVERIFY2(report.startsWith(DownloadTexts::Text(60, 0)) && report.contains(reason), qPrintable(report));
+    QVERIFY(w.Dir().Read("error.dat").contains(TextFile::Encode(reason)));
+    QVERIFY(!QFile::exists("files.dat"));
+    // A refused channel list comes after the week was accepted as pending.
+    QCOMPARE(w.Value("newdate", "unset"), offers.isEmpty() ? QStringLiteral("unset") : QStringLiteral("14.12.2026"));
+    QCOMPARE(f->CheckListBox2->count(), 0);
+    QCOMPARE(QDir().entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
+}
+
+void TestReceivingPaths::timeOutEndsTheCheck()
+{
+    TScriptedServer server;
+    TScriptedServer::TReply stall;
+    stall.stall = true;
+    server.Queue(stall);
+    TWindowFixture w;
+    TSkarvelForm *f = w.Form();
+    QCOMPARE(f->RxSpinEdit11->value(), 300);
+    f->RxSpinEdit11->setValue(1);
+    w.EnterReceivingPanel(Url(server));
+    f->FlatSpeedButton19->click();
+
+    QCOMPARE(TDialogs::Shown().size(), 1);
+    QVERIFY2(TDialogs::Shown().first().startsWith(QLatin1String("Time-out")), qPrintable(TDialogs::Shown().first()));
+    QVERIFY(!QFile::exists("error.dat"));
+    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(72, 0));
+    QCOMPARE(f->Panel11->text(), DownloadTexts::Text(72, 0));
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
+    QVERIFY(f->FlatSpeedButton11->isEnabled());
+}
+
+void TestReceivingPaths::connectionFailureIsReported()
+{
+    TWindowFixture w;
+    TSkarvelForm *f = w.Form();
+    w.EnterReceivingPanel(QStringLiteral("http://127.0.0.1:%1/tv/").arg(FreeLocalPort()));
+    f->FlatSpeedButton19->click();
+    QCOMPARE(TDialogs::Shown().size(), 2);
+    QCOMPARE(TDialogs::Shown().first(), QStringLiteral("Connection Failed"));
+    QVERIFY(!QFile::exists("error.dat"));
+    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(73, 0));
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
+}
+
+void TestReceivingPaths::abortButtonStopsTheDownload()
+{
+    TScriptedServer server;
+    QueueCheck(server, "A:a.txt:B:b.txt:C:c.txt");
+    server.Queue(TScriptedServer::Reply(200, "listing A"));
+    TScriptedServer::TReply stall;
+    stall.stall = true;
+    server.Queue(stall);
+    TWindowFixture w;
+    TSkarvelForm *f = w.Form();
+    w.EnterReceivingPanel(Url(server));
+    TChooserAnswer chooser;
+    TDialogs::QueueAnswer(true);
+    f->FlatSpeedButton19->click();
+    QCOMPARE(w.Items(), (QStringList{"A", "B", "C"}));
+
+    // The user presses the abort button while the second channel hangs.
+    QStringList buttonsWhileTransferring;
+    QTimer press;
+    press.setInterval(10);
+    connect(&press, &QTimer::timeout, this, [&] {
+        if (server.Requests().size() == 5 && f->FlatSpeedButton27->isVisible()) {
+            buttonsWhileTransferring = w.VisibleButtons();
+            press.stop();
+            f->FlatSpeedButton27->click();
+        }
+    });
+    press.start();
+    w.Mark({0, 1, 2});
+    TDialogs::ClearShown();
+    f->FlatSpeedButton20->click();
+
+    QCOMPARE(buttonsWhileTransferring, QStringList{"FlatSpeedButton27"});
+    QVERIFY(f->AbortRequested);
+    QCOMPARE(server.Requests().size(), 5);
+    QCOMPARE(TDialogs::Shown().size(), 1);
+    QVERIFY2(TDialogs::Shown().first().contains(QLatin1String("aborted")), qPrintable(TDialogs::Shown().first()));
+    QCOMPARE(w.Dir().Read("14122026/a.txt"), QByteArray("listing A"));
+    QCOMPARE(w.Dir().Read("14122026/aplp.dat"), QByteArray("A:a.txt\r\n"));
+    QVERIFY(!QFile::exists("14122026/b.txt"));
+    QVERIFY(!QFile::exists("error.dat"));
+    QCOMPARE(w.Value("lastdate"), QString());
+    QCOMPARE(f->FlatComboBox1->count(), 0);
+    QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(67, 0) + QStringLiteral("B"));
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
+    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(72, 0));
+}
+
+void TestReceivingPaths::requestsOfTheCheck()
+{
+    TScriptedServer server;
+    QueueCheck(server, "A:a.txt");
+    server.Queue(TScriptedServer::Reply(200, "listing A"));
+    TWindowFixture w;
+    TSkarvelForm *f = w.Form();
+    w.EnterReceivingPanel(server.Url(QStringLiteral("/tv")));
+    TChooserAnswer chooser;
+    TDialogs::QueueAnswer(true);
+    f->FlatSpeedButton19->click();
+    w.Mark({0});
+    f->FlatSpeedButton20->click();
+    QStringList lines;
+    for (const QByteArray &r : server.Requests())
+        lines << QString::fromLatin1(r.left(r.indexOf("\r\n")));
+    QCOMPARE(lines, (QStringList{"GET /tv/datas.dat HTTP/1.0", "GET /tv/14122026/data.dat HTTP/1.0",
+                                 "GET /tv/14122026/files.dat HTTP/1.0", "GET /tv/14122026/a.txt HTTP/1.0"}));
+}
+
+void TestReceivingPaths::statusTextsOfOneGet()
+{
+    TScriptedServer server;
+    TScriptedServer::TReply reply;
+    const QByteArray all = TScriptedServer::Reply(200, QByteArray(5120, 'x'));
+    const qsizetype header = all.size() - 5120;
+    reply.blocks << all.left(header + 2048) << all.mid(header + 2048);
+    reply.blockIntervalMs = 200;
+    server.Queue(reply);
+    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("rus")}});
+    TSkarvelForm *f = w.Form();
+    w.EnterReceivingPanel(Url(server));
+
+    QString error;
+    QVERIFY(f->OpenSession(&error));
+    QString second;
+    QVERIFY(!f->OpenSession(&second));
+    QVERIFY(second.contains(QLatin1String("in progress")));
+    // Recorded after the window's own handlers have run.
+    QStringList seen;
+    auto record = [&] {
+        const QString pair = f->Panel7->text() + QStringLiteral(" | ") + f->Panel11->text();
+        if (seen.isEmpty() || seen.last() != pair)
+            seen << pair;
+    };
+    for (auto signal : {&THttpSession::HostResolved, &THttpSession::Connected, &THttpSession::PacketRecvd,
+                        &THttpSession::Success, &THttpSession::Disconnected})
+        connect(f->HttpSession, signal, this, record);
+    QStringList buttons;
+    connect(f->HttpSession, &THttpSession::Connected, this, [&] { buttons = w.VisibleButtons(); });
+    QVERIFY2(f->HttpSession->Get(server.Url(QStringLiteral("/tv/ch.txt")), &error), qPrintable(error));
+    f->CloseSession();
+    QCOMPARE(f->HttpSession, nullptr);
+
+    QCOMPARE(buttons, QStringList{"FlatSpeedButton27"});
+    QCOMPARE(seen, (QStringList{"Нашли | Нашли", "Соединились | Соединились",
+                                "2048 из 5120 сделано | 2048 из 5120 сделано",
+                                "5120 из 5120 сделано | 5120 из 5120 сделано",
+                                "Get Succeeded | 5120 из 5120 сделано", "Отсоединились | Отсоединились"}));
+    QCOMPARE(w.VisibleButtons(), QStringList());
+}
+
+void TestReceivingPaths::invalidHostAsksForAnother()
+{
+    TScriptedServer server;
+    server.Queue(TScriptedServer::Reply(200, "found"));
+    TWindowFixture w;
+    TSkarvelForm *f = w.Form();
+    QString error;
+    QVERIFY(f->OpenSession(&error));
+    // Names never leave the machine here: only "good.test" resolves.
+    f->HttpSession->SetResolver([](const QString &host, QString *why) {
+        if (host == QLatin1String("good.test"))
+            return QHostAddress(QHostAddress::LocalHost);
+        *why = QStringLiteral("Host not found: ") + host;
+        return QHostAddress();
+    });
+    TDialogs::QueueInput(true, QStringLiteral("good.test"));
+    QVERIFY2(f->HttpSession->Get(QStringLiteral("http://bad.test:%1/x").arg(server.Port()), &error), qPrintable(error));
+    QCOMPARE(f->HttpSession->Body(), QByteArray("found"));
+    QCOMPARE(TDialogs::Shown(), QStringList{"Specify a new host:"});
+    f->CloseSession();
+}
+
+void TestReceivingPaths::listingsUrlSetting()
+{
+    {
+        TWindowFixture w;
+        TSkarvelForm *f = w.Form();
+        QCOMPARE(f->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:8080/"));
+        f->ListingsUrlEdit->setText(QStringLiteral("ftp://listings.example/"));
+        f->SaveListingsUrl();
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QCOMPARE(w.Value("ListingsUrl", "unset"), QStringLiteral("unset"));
+        f->ListingsUrlEdit->setText(QStringLiteral("http://listings.example:8000/tv"));
+        f->SaveListingsUrl();
+        QCOMPARE(w.Value("ListingsUrl"), QStringLiteral("http://listings.example:8000/tv/"));
+        QCOMPARE(f->ListingsUrlEdit->text(), QStringLiteral("http://listings.example:8000/tv/"));
+    }
+    TWindowFixture again({{QStringLiteral("ListingsUrl"), QStringLiteral("http://127.0.0.1:9/tv/")}});
+    QCOMPARE(again.Form()->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:9/tv/"));
+}
+
+void TestReceivingPaths::timeOutField()
+{
+    TWindowFixture w;
+    QSpinBox *spin = w.Form()->RxSpinEdit11;
+    QCOMPARE(spin->minimum(), 0);
+    QCOMPARE(spin->maximum(), 900);
+    QCOMPARE(spin->singleStep(), 10);
+    QCOMPARE(spin->value(), 300);
+    QCOMPARE(w.Form()->Label25->text(), QStringLiteral("TimeOut, sec"));
+}
+
+void TestReceivingPaths::captionsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("English") << "eng"
+                             << QStringList{"Check For New TV Programs", "Receive The Marked TV Programs", "Drop The Connection"};
+    QTest::newRow("Russian") << "rus"
+                             << QStringList{"Проверить наличие новой программки", "Получить отмеченные телепрограммы",
+                                            "Прервать сеанс связи"};
+}
+
+void TestReceivingPaths::captionsFollowTheLanguage()
+{
+    QFETCH(QString, lang);
+    QFETCH(QStringList, captions);
+    TWindowFixture w({{QStringLiteral("Lang"), lang}});
+    TSkarvelForm *f = w.Form();
+    f->ApplyReceivingPanelLanguage();
+    QCOMPARE((QStringList{f->FlatSpeedButton19->text(), f->FlatSpeedButton20->text(), f->FlatSpeedButton27->text()}),
+             captions);
+}
+
+QTEST_MAIN(TestReceivingPaths)
+#include "tst_receivingpaths.moc"

@@ -1,0 +1,325 @@
+#include "tools/publish/XmltvPublisher.h"
+
+#include "common/WeekNaming.h"
+
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <algorithm>
+
+namespace {
+
+const QHash<char16_t, char> &cp1251Table()
+{
+    static const QHash<char16_t, char> table = [] {
+        QHash<char16_t, char> t;
+        QStringDecoder decoder("windows-1251");
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const QString s = decoder(QByteArray(1, c));
+            if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter)
+                t.insert(s.at(0).unicode(), c);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Letters that have no decomposition into a Windows-1251 letter.
+QString nearEquivalent(char16_t c)
+{
+    switch (c) {
+    case u'ł': return QStringLiteral("l");
+    case u'Ł': return QStringLiteral("L");
+    case u'ø': return QStringLiteral("o");
+    case u'Ø': return QStringLiteral("O");
+    case u'ß': return QStringLiteral("ss");
+    case u'æ': return QStringLiteral("ae");
+    case u'Æ': return QStringLiteral("AE");
+    case u'œ': return QStringLiteral("oe");
+    case u'Œ': return QStringLiteral("OE");
+    case u'đ': case u'ð': return QStringLiteral("d");
+    case u'Đ': case u'Ð': return QStringLiteral("D");
+    case u'ı': return QStringLiteral("i");
+    case u'þ': return QStringLiteral("th");
+    case u'Þ': return QStringLiteral("Th");
+    case u'−': case u'‐': case u'‑': case u'‒': return QStringLiteral("-");
+    case u'′': return QStringLiteral("'");
+    case u'″': return QStringLiteral("\"");
+    case u'→': return QStringLiteral("->");
+    case u'←': return QStringLiteral("<-");
+    default: return QString();
+    }
+}
+
+QString oneLine(const QString &text)
+{
+    return text.simplified();
+}
+
+// Cyrillic letters of channel ids, spelled in Latin for file names.
+QString transliterate(QChar c)
+{
+    static const char *const lower[] = {"a", "b", "v", "g", "d", "e", "zh", "z", "i", "y", "k", "l", "m", "n", "o", "p",
+                                        "r", "s", "t", "u", "f", "h", "ts", "ch", "sh", "sch", "", "y", "", "e", "yu", "ya"};
+    const char16_t u = c.toLower().unicode();
+    if (u >= 0x430 && u <= 0x44f)
+        return QLatin1String(lower[u - 0x430]);
+    if (u == 0x451)
+        return QStringLiteral("e");
+    return QString();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray TXmltvPublisher::ToCp1251(const QString &text)
+{
+    const auto &table = cp1251Table();
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const auto hit = table.constFind(c.unicode());
+        if (hit != table.constEnd()) {
+            out += hit.value();
+            continue;
+        }
+        ++replaced_;
+        QString original(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            original += text.at(++i);
+        if (replacedSample_.size() < 20 && !replacedSample_.contains(original))
+            replacedSample_ += original;
+
+        QString near = nearEquivalent(c.unicode());
+        if (near.isEmpty() && original.size() == 1) {
+            for (QChar part : original.normalized(QString::NormalizationForm_KD))
+                if (part.category() != QChar::Mark_NonSpacing && table.contains(part.unicode()))
+                    near += part;
+        }
+        if (near.isEmpty())
+            near = QStringLiteral("?");
+        for (QChar n : near)
+            out += table.value(n.unicode(), '?');
+    }
+    return out;
+}
+
+QDateTime TXmltvPublisher::ParseXmltvTime(const QString &text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(\\d{2})?\\s*([+-]\\d{4}|UTC|GMT|Z)?$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return QDateTime();
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    const QString zone = m.captured(7);
+    int offset = 0;
+    if (zone.startsWith(QLatin1Char('+')) || zone.startsWith(QLatin1Char('-'))) {
+        const int hh = zone.mid(1, 2).toInt();
+        const int mm = zone.mid(3, 2).toInt();
+        if (hh > 14 || mm > 59)
+            return QDateTime();
+        offset = (hh * 3600 + mm * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
+    }
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+}
+
+QString TXmltvPublisher::FileNameFor(const QString &id)
+{
+    QString base;
+    for (QChar c : id) {
+        const QChar l = c.toLower();
+        if ((l >= QLatin1Char('a') && l <= QLatin1Char('z')) || (l >= QLatin1Char('0') && l <= QLatin1Char('9')) ||
+            l == QLatin1Char('-') || l == QLatin1Char('.'))
+            base += l;
+        else if (const QString t = transliterate(c); !t.isEmpty())
+            base += t;
+        else if (!base.endsWith(QLatin1Char('_')))
+            base += QLatin1Char('_');
+    }
+    // No leading dots (hidden files, "..") and no dots at the end before ".txt".
+    while (base.startsWith(QLatin1Char('.')) || base.startsWith(QLatin1Char('_')))
+        base.remove(0, 1);
+    while (base.endsWith(QLatin1Char('.')) || base.endsWith(QLatin1Char('_')))
+        base.chop(1);
+    base = base.left(60);
+    if (base.isEmpty())
+        base = QStringLiteral("channel");
+    return base + QStringLiteral(".txt");
+}
+
+bool TXmltvPublisher::Read(const QByteArray &xml, QString *error)
+{
+    QXmlStreamReader reader(xml);
+    QHash<QString, int> byId;
+    auto fail = [&](const QString &why) {
+        *error = QStringLiteral("%1:%2: %3").arg(reader.lineNumber()).arg(reader.columnNumber()).arg(why);
+        return false;
+    };
+    auto channelFor = [&](const QString &id) -> TChannel & {
+        auto it = byId.constFind(id);
+        if (it == byId.constEnd()) {
+            it = byId.insert(id, int(channels_.size()));
+            channels_.append({id, id, QString(), {}});
+        }
+        return channels_[*it];
+    };
+
+    if (!reader.readNextStartElement())
+        return fail(reader.hasError() ? reader.errorString() : QStringLiteral("empty document"));
+    if (reader.name() != QLatin1String("tv"))
+        return fail(QStringLiteral("the root element is <%1>, not <tv>").arg(reader.name()));
+
+    while (reader.readNextStartElement()) {
+        if (reader.name() == QLatin1String("channel")) {
+            const QString id = reader.attributes().value(QLatin1String("id")).toString();
+            if (id.isEmpty())
+                return fail(QStringLiteral("<channel> without an id"));
+            TChannel &channel = channelFor(id);
+            bool named = false;
+            while (reader.readNextStartElement()) {
+                if (reader.name() == QLatin1String("display-name") && !named) {
+                    const QString name = oneLine(reader.readElementText());
+                    if (!name.isEmpty()) {
+                        channels_[byId.value(id)].name = name;
+                        named = true;
+                    }
+                } else {
+                    reader.skipCurrentElement();
+                }
+            }
+            Q_UNUSED(channel);
+        } else if (reader.name() == QLatin1String("programme")) {
+            const QString startText = reader.attributes().value(QLatin1String("start")).toString();
+            const QString id = reader.attributes().value(QLatin1String("channel")).toString();
+            if (id.isEmpty())
+                return fail(QStringLiteral("<programme> without a channel"));
+            const QDateTime start = ParseXmltvTime(startText);
+            if (!start.isValid())
+                return fail(QStringLiteral("<programme> with an unreadable start time \"%1\"").arg(startText));
+            TProgramme p;
+            p.start = start.toTimeZone(options_.zone);
+            while (reader.readNextStartElement()) {
+                if (reader.name() == QLatin1String("title") && p.title.isEmpty())
+                    p.title = oneLine(reader.readElementText());
+                else if (reader.name() == QLatin1String("desc") && p.desc.isEmpty())
+                    p.desc = oneLine(reader.readElementText());
+                else
+                    reader.skipCurrentElement();
+            }
+            channelFor(id).programmes.append(p);
+            weeks_.insert(WeekNaming::MondayOf(BroadcastDate(p.start)), true);
+            ++programmeCount_;
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    if (reader.hasError())
+        return fail(reader.errorString());
+    if (programmeCount_ == 0)
+        return fail(QStringLiteral("no <programme> in the file"));
+
+    // Channels without programmes are not offered; names stay stable and unique.
+    channels_.erase(std::remove_if(channels_.begin(), channels_.end(),
+                                   [](const TChannel &c) { return c.programmes.isEmpty(); }),
+                    channels_.end());
+    QHash<QString, int> used;
+    for (TChannel &c : channels_) {
+        const QString name = FileNameFor(c.id);
+        const int n = ++used[name];
+        c.fileName = n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.txt").arg(n);
+        std::stable_sort(c.programmes.begin(), c.programmes.end(),
+                         [](const TProgramme &a, const TProgramme &b) { return a.start < b.start; });
+    }
+    return true;
+}
+
+QDate TXmltvPublisher::BroadcastDate(const QDateTime &start) const
+{
+    // A broadcast day runs from its morning hour to the same hour of the next day.
+    return start.addSecs(-qint64(options_.dayStartHour) * 3600).date();
+}
+
+QByteArray TXmltvPublisher::ListingFor(const TChannel &channel, const QDate &monday)
+{
+    QList<QByteArray> lines;
+    lines << ToCp1251(channel.name)
+          << ToCp1251(QStringLiteral("%1 - %2").arg(monday.toString(QStringLiteral("dd.MM.yyyy")),
+                                                     monday.addDays(6).toString(QStringLiteral("dd.MM.yyyy"))));
+    for (int day = 0; day < 7; ++day) {
+        lines << QByteArray();
+        const QDate date = monday.addDays(day);
+        for (const TProgramme &p : channel.programmes) {
+            if (BroadcastDate(p.start) != date)
+                continue;
+            const QString title = p.title.isEmpty() ? QStringLiteral("-") : p.title;
+            lines << ToCp1251(p.start.time().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + title);
+            if (!p.desc.isEmpty()) {
+                // A description must never read as a programme line: two blanks
+                // in front of a leading digit keep it from looking like a time.
+                const QString desc = p.desc.at(0).isDigit() ? QStringLiteral("  ") + p.desc : p.desc;
+                lines << ToCp1251(desc);
+            }
+        }
+    }
+    QByteArray out;
+    for (const QByteArray &l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+bool TXmltvPublisher::Write(const QString &outDir, QString *error)
+{
+    QDir dir(outDir);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        *error = QStringLiteral("cannot create %1").arg(outDir);
+        return false;
+    }
+    QByteArray weekList;
+    const QList<QDate> mondays = weeks_.keys();
+    // The newest week first: it is the one the chooser offers first.
+    for (auto it = mondays.crbegin(); it != mondays.crend(); ++it) {
+        const QDate monday = *it;
+        const QString label = monday.toString(QStringLiteral("dd.MM.yyyy"));
+        const QString weekDir = monday.toString(QStringLiteral("ddMMyyyy"));
+        if (!dir.mkpath(weekDir)) {
+            *error = QStringLiteral("cannot create %1").arg(dir.filePath(weekDir));
+            return false;
+        }
+        QByteArray offers;
+        for (const TChannel &c : channels_) {
+            const bool inWeek = std::any_of(c.programmes.cbegin(), c.programmes.cend(), [&](const TProgramme &p) {
+                return WeekNaming::MondayOf(BroadcastDate(p.start)) == monday;
+            });
+            if (!inWeek)
+                continue;
+            QString name = c.name;
+            name.replace(QLatin1Char(':'), QLatin1Char('-'));
+            offers += ToCp1251(name) + ':' + c.fileName.toLatin1() + ':';
+            if (!writeFile(dir.filePath(weekDir + QLatin1Char('/') + c.fileName), ListingFor(c, monday), error))
+                return false;
+        }
+        if (!writeFile(dir.filePath(weekDir + QStringLiteral("/files.dat")), offers, error) ||
+            !writeFile(dir.filePath(weekDir + QStringLiteral("/data.dat")), label.toLatin1(), error))
+            return false;
+        weekList += label.toLatin1() + "\r\n";
+    }
+    return writeFile(dir.filePath(QStringLiteral("datas.dat")), weekList, error);
+}
