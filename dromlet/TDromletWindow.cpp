@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QProcess>
-#include <QSoundEffect>
+#include <QLibrary>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QTimer>
@@ -98,13 +98,15 @@ void TDromletWindow::ShowWindow()
 
 void TDromletWindow::PlaySound(const QString &path)
 {
-    if (!sound_)
-        sound_ = new QSoundEffect(this);
-    const QUrl source = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    sound_->stop();
-    if (sound_->source() != source)
-        sound_->setSource(source);
-    sound_->play();
+    if (!playSound_) {
+        QLibrary module(QDir(programDir_).filePath(QStringLiteral("dromlet_sound")));
+        playSound_ = reinterpret_cast<PlaySoundFunction>(module.resolve("DromletPlaySound"));
+    }
+    // Without the player module the alarm still makes itself heard.
+    if (playSound_)
+        playSound_(path);
+    else
+        Beep();
 }
 
 void TDromletWindow::Beep()

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class QSoundEffect;
 class QSystemTrayIcon;
 class QTextEdit;
 
@@ -49,6 +48,7 @@ private:
     QTextEdit *startingBox_ = nullptr;
     QTextEdit *waitingBox_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;
-    // Made at the first signal: the audio backend is not loaded while the alarm only waits.
-    QSoundEffect *sound_ = nullptr;
+    // Resolved at the first signal: the audio libraries are not loaded while the alarm only waits.
+    using PlaySoundFunction = void (*)(const QString &);
+    PlaySoundFunction playSound_ = nullptr;
 };

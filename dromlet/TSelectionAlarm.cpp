@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
+#include <algorithm>
 
 const QString TSelectionAlarm::SettingsSection = QStringLiteral("dromlet");
 const QString TSelectionAlarm::StandardSound = QStringLiteral("begin.wav");
@@ -46,7 +46,7 @@ QString TSelectionAlarm::LocaleTimeSeparator()
     // The literal text between the hour and the minute fields of the short
     // time format: ":" in most locales, "." in some, "h" in a few.
     const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-    const int hours = int(format.lastIndexOf(QRegularExpression(QStringLiteral("[hH]"))));
+    const int hours = int(std::max(format.lastIndexOf(QLatin1Char('h')), format.lastIndexOf(QLatin1Char('H'))));
     const int minutes = int(format.indexOf(QLatin1Char('m'), hours < 0 ? 0 : hours));
     if (hours < 0 || minutes <= hours + 1)
         return QStringLiteral(":");
