@@ -11,6 +11,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTextStream>
 #include <QTimer>
 
 namespace {
@@ -40,6 +41,52 @@ private:
     double factor_;
 };
 
+// Also for the end-to-end test: every output is echoed on standard output.
+class TEchoedOutputs : public TAlarmOutputs
+{
+public:
+    explicit TEchoedOutputs(TAlarmOutputs &target) : target_(target) {}
+
+    void SetStartingText(const QString &text) override
+    {
+        echo("start", text);
+        target_.SetStartingText(text);
+    }
+    void SetWaitingText(const QString &text) override
+    {
+        echo("wait", text);
+        target_.SetWaitingText(text);
+    }
+    void ShowWindow() override
+    {
+        echo("show", QString());
+        target_.ShowWindow();
+    }
+    void PlaySound(const QString &path) override
+    {
+        echo("play", path);
+        target_.PlaySound(path);
+    }
+    void Beep() override
+    {
+        echo("beep", QString());
+        target_.Beep();
+    }
+    void Launch(const QString &path, const QString &parameters, const QString &dir) override
+    {
+        echo("launch", path);
+        target_.Launch(path, parameters, dir);
+    }
+
+private:
+    static void echo(const char *what, const QString &text)
+    {
+        QTextStream(stdout) << what << ':' << QString(text).replace(QLatin1String("\r\n"), QLatin1String(" "))
+                            << Qt::endl;
+    }
+    TAlarmOutputs &target_;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -54,13 +101,12 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QString programDir = QCoreApplication::applicationDirPath();
 
-    int minuteMs = 60000;
     bool quick = false;
     const int testMinute = qEnvironmentVariableIntValue("DROMLET_TEST_MINUTE_MS", &quick);
-    if (quick && testMinute > 0 && testMinute < minuteMs)
-        minuteMs = testMinute;
+    const bool testMode = quick && testMinute > 0 && testMinute < 60000;
+    const int minuteMs = testMode ? testMinute : 60000;
     TQuickClock quickClock(minuteMs);
-    const TClock &clock = minuteMs == 60000 ? TClock::Instance() : quickClock;
+    const TClock &clock = testMode ? quickClock : TClock::Instance();
 
     // The autostart entry asks for "--minimized" when the user wants the alarm
     // to start in the tray; without a tray the window is shown all the same.
@@ -71,13 +117,15 @@ int main(int argc, char *argv[])
         window.show();
     window.AddTrayIcon();
 
+    TEchoedOutputs echoed(window);
+    TAlarmOutputs &outputs = testMode ? static_cast<TAlarmOutputs &>(echoed) : window;
     TSettingsStore settings;
-    TSelectionAlarm alarm(clock, settings, window, programDir);
+    TSelectionAlarm alarm(clock, settings, outputs, programDir);
     alarm.Start();
 
     QTimer timer;
     // Whole-second accuracy is plenty for a minute timer and wakes the system less.
-    timer.setTimerType(minuteMs == 60000 ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
+    timer.setTimerType(testMode ? Qt::PreciseTimer : Qt::VeryCoarseTimer);
     QObject::connect(&timer, &QTimer::timeout, &app, [&alarm] { alarm.Tick(); });
     QObject::connect(&window, &TDromletWindow::Closed, &app, [&timer] {
         timer.stop();
