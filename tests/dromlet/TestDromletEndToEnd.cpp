@@ -55,6 +55,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void selectedProgrammeIsAnnounced();
+    void rightClickOnTrayStartsMainProgram();
     void secondInstanceEndsAtOnce();
 
 private:
@@ -201,6 +202,51 @@ void TestDromletEndToEnd::selectedProgrammeIsAnnounced()
     QByteArray audio;
     QTRY_VERIFY_WITH_TIMEOUT(Peak(audio += recorder_->readAllStandardOutput()) > 1000, 15000);
     QCOMPARE(dromlet_->state(), QProcess::Running);
+}
+
+void TestDromletEndToEnd::rightClickOnTrayStartsMainProgram()
+{
+    if (Missing("xdotool"))
+        QSKIP("xdotool is not installed");
+    QVERIFY(dromlet_ && dromlet_->state() == QProcess::Running);
+    // A stand-in for the main program that leaves a mark in its working directory.
+    const QString mark = programDir_ + QStringLiteral("/started-from-tray");
+    {
+        QFile stub(programDir_ + QStringLiteral("/skarvel"));
+        QVERIFY(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\npwd > started-from-tray\n");
+    }
+    QFile::setPermissions(programDir_ + QStringLiteral("/skarvel"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The tray icon is the program's embedded window that is not its main window.
+    auto xdotool = [this](const QStringList &args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        p.waitForFinished(5000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    QString icon;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--classname"),
+                                             QStringLiteral("^dromlet$")})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString &id : ids)
+                if (xdotool({QStringLiteral("getwindowname"), id}) != QLatin1String("Dromlet 2.4"))
+                    icon = id;
+            return !icon.isEmpty();
+        }(),
+        10000);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("5"), QStringLiteral("5"),
+             QStringLiteral("click"), QStringLiteral("3")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(mark).size() > 0, 10000);
+    QFile f(mark);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QDir(QString::fromLocal8Bit(f.readAll()).trimmed()).canonicalPath(), QDir(programDir_).canonicalPath());
 }
 
 void TestDromletEndToEnd::secondInstanceEndsAtOnce()
