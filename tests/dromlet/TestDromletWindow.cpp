@@ -18,6 +18,7 @@ private slots:
     void textsAreShownWhole();
     void minimisingHidesAndShowBringsBack();
     void closingReportsTheEnd();
+    void iconsAreBuiltIn();
 };
 
 void TestDromletWindow::windowShape()
@@ -69,6 +70,16 @@ void TestDromletWindow::closingReportsTheEnd()
     QSignalSpy closed(&w, &TDromletWindow::Closed);
     w.close();
     QCOMPARE(closed.count(), 1);
+}
+
+void TestDromletWindow::iconsAreBuiltIn()
+{
+    for (const char *name : {":/icons/skarvel.svg", ":/icons/dromlet.svg", ":/icons/alarm-clock.svg"}) {
+        const QIcon icon{QLatin1String(name)};
+        QVERIFY2(!icon.pixmap(32, 32).isNull(), name);
+    }
+    TDromletWindow w(QStringLiteral("/nowhere"));
+    QVERIFY(!w.windowIcon().isNull());
 }
 
 int main(int argc, char *argv[])
