@@ -132,10 +132,16 @@ void TDromletWindow::OpenMainProgram()
     QProcess::startDetached(exe, {}, programDir_);
 }
 
+bool TDromletWindow::CanHideToTray() const
+{
+    // Asked each time: a panel started after the alarm (both at login) still counts.
+    return tray_ && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TDromletWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && CanHideToTray())
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 

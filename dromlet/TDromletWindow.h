@@ -38,6 +38,9 @@ signals:
     void Closed();
 
 protected:
+    // Minimising hides the window only where a tray icon can bring it back;
+    // a desktop without a tray keeps the minimised window on its task bar.
+    virtual bool CanHideToTray() const;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

@@ -9,6 +9,19 @@
 #include <QTextEdit>
 #include <QtTest>
 
+// The window on a desktop with or without a tray.
+class TTrayWindow : public TDromletWindow
+{
+public:
+    explicit TTrayWindow(bool tray) : TDromletWindow(QStringLiteral("/nowhere")), tray_(tray) {}
+
+protected:
+    bool CanHideToTray() const override { return tray_; }
+
+private:
+    bool tray_;
+};
+
 class TestDromletWindow : public QObject
 {
     Q_OBJECT
@@ -17,6 +30,7 @@ private slots:
     void windowShape();
     void textsAreShownWhole();
     void minimisingHidesAndShowBringsBack();
+    void withoutTrayMinimisedStaysOnTaskBar();
     void closingReportsTheEnd();
     void iconsAreBuiltIn();
 };
@@ -53,7 +67,7 @@ void TestDromletWindow::textsAreShownWhole()
 
 void TestDromletWindow::minimisingHidesAndShowBringsBack()
 {
-    TDromletWindow w(QStringLiteral("/nowhere"));
+    TTrayWindow w(true);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.showMinimized();
@@ -61,6 +75,17 @@ void TestDromletWindow::minimisingHidesAndShowBringsBack()
     w.ShowWindow();
     QVERIFY(w.isVisible());
     QVERIFY(!w.isMinimized());
+}
+
+void TestDromletWindow::withoutTrayMinimisedStaysOnTaskBar()
+{
+    TTrayWindow w(false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isMinimized(), 5000);
+    QCoreApplication::processEvents();
+    QVERIFY(w.isVisible());
 }
 
 void TestDromletWindow::closingReportsTheEnd()
