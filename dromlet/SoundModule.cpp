@@ -1,13 +1,18 @@
 // The alarm's sound player, a module loaded at the first signal: the audio
 // libraries stay out of the waiting program's memory until a sound is due.
 #include <QCoreApplication>
+#include <QAudioDevice>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
 
-extern "C" Q_DECL_EXPORT void DromletPlaySound(const QString &path)
+// False when there is no audio output to play on; the caller beeps instead.
+extern "C" Q_DECL_EXPORT bool DromletPlaySound(const QString &path)
 {
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        return false;
     static QPointer<QSoundEffect> sound;
     if (!sound)
         sound = new QSoundEffect(QCoreApplication::instance());
@@ -16,4 +21,5 @@ extern "C" Q_DECL_EXPORT void DromletPlaySound(const QString &path)
     if (sound->source() != source)
         sound->setSource(source);
     sound->play();
+    return true;
 }

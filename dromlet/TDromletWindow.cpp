@@ -102,10 +102,8 @@ void TDromletWindow::PlaySound(const QString &path)
         QLibrary module(QDir(programDir_).filePath(QStringLiteral("dromlet_sound")));
         playSound_ = reinterpret_cast<PlaySoundFunction>(module.resolve("DromletPlaySound"));
     }
-    // Without the player module the alarm still makes itself heard.
-    if (playSound_)
-        playSound_(path);
-    else
+    // Without the player module or an audio output the alarm still makes itself heard.
+    if (!playSound_ || !playSound_(path))
         Beep();
 }
 

@@ -52,6 +52,6 @@ private:
     QTextEdit *waitingBox_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;
     // Resolved at the first signal: the audio libraries are not loaded while the alarm only waits.
-    using PlaySoundFunction = void (*)(const QString &);
+    using PlaySoundFunction = bool (*)(const QString &);
     PlaySoundFunction playSound_ = nullptr;
 };
