@@ -114,7 +114,6 @@ void TSelectionAlarm::FindNextProgramme(const QDateTime &now)
     currentLine_.clear();
     searchFailed_ = false;
     const qint64 nowSeconds = now.time().msecsSinceStartOfDay() / 1000;
-    const QDateTime midnight(now.date(), QTime(0, 0));
 
     bool chosen = false;
     QFile file(TodaySelectionPath(now));
@@ -135,7 +134,8 @@ void TSelectionAlarm::FindNextProgramme(const QDateTime &now)
             const qint64 alarmSeconds = qint64(minutes - leadMinutes_) * 60;
             if (nowSeconds < alarmSeconds) {
                 currentLine_ = line;
-                alarmMoment_ = midnight.addSecs(alarmSeconds);
+                // Wall-clock time of today, so a day with a clock change still rings on time.
+                alarmMoment_ = QDateTime(now.date(), QTime(0, 0).addSecs(int(alarmSeconds)));
                 chosen = true;
             }
         }

@@ -90,6 +90,7 @@ private slots:
     void otherSeparatorAndBadLeadSkipLines();
     void leadIsReadOnceAtStart();
     void unreadableFileKeepsPendingAlarm();
+    void clockChangeDayRingsOnWallClockTime();
     void signalProgramme_data();
     void signalProgramme();
 };
@@ -349,6 +350,22 @@ void TestSelectionAlarm::unreadableFileKeepsPendingAlarm()
     rig.RunUntil(At(Wednesday, 20, 0));
     QCOMPARE(rig.outputs.Signals().size(), 2);
     QCOMPARE(rig.outputs.Signals().last(), QStringLiteral("Начинается: 20:00 Фильм"));
+}
+
+void TestSelectionAlarm::clockChangeDayRingsOnWallClockTime()
+{
+    // The test runs in Berlin time: on 28 March 2004 the clocks went from 02:00 to 03:00.
+    const QDate changeDay(2004, 3, 28);
+    QVERIFY(At(changeDay, 1, 0).isDaylightTime() != At(changeDay, 20, 0).isDaylightTime());
+    TAlarmRig rig(At(changeDay, 1, 0));
+    rig.dir.WriteLines(QStringLiteral("22032004/selvs"), {QStringLiteral("20:00 Фильм")});
+    rig.Start();
+    rig.RunUntil(At(changeDay, 1, 1));
+    QCOMPARE(rig.alarm->AlarmMoment().time(), QTime(20, 0));
+    rig.TickAt(At(changeDay, 19, 59));
+    QVERIFY(rig.outputs.Signals().isEmpty());
+    rig.TickAt(At(changeDay, 20, 0));
+    QCOMPARE(rig.outputs.Signals(), QStringList{QStringLiteral("Начинается: 20:00 Фильм")});
 }
 
 void TestSelectionAlarm::signalProgramme_data()
