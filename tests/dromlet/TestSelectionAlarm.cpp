@@ -356,7 +356,8 @@ void TestSelectionAlarm::clockChangeDayRingsOnWallClockTime()
 {
     // The test runs in Berlin time: on 28 March 2004 the clocks went from 02:00 to 03:00.
     const QDate changeDay(2004, 3, 28);
-    QVERIFY(At(changeDay, 1, 0).isDaylightTime() != At(changeDay, 20, 0).isDaylightTime());
+    if (At(changeDay, 1, 0).isDaylightTime() == At(changeDay, 20, 0).isDaylightTime())
+        QSKIP("no time zone data for Europe/Berlin");
     TAlarmRig rig(At(changeDay, 1, 0));
     rig.dir.WriteLines(QStringLiteral("22032004/selvs"), {QStringLiteral("20:00 Фильм")});
     rig.Start();
