@@ -57,14 +57,19 @@ private slots:
     void selectedProgrammeIsAnnounced();
     void rightClickOnTrayStartsMainProgram();
     void secondInstanceEndsAtOnce();
+    void startsInTheTrayWhenAsked();
 
 private:
     QProcessEnvironment programEnvironment() const;
+    // A folder only the user may enter, as a runtime folder must be.
+    QString PrivateFolder(const QString &name) const;
+    QString XDoTool(const QStringList &args) const;
 
     QTemporaryDir work_;
     QString display_;
     QString pulseSocket_;
     QString programDir_;
+    QString line_;
     std::unique_ptr<QProcess> xvfb_, trayer_, pulse_, recorder_, dromlet_;
 };
 
@@ -111,12 +116,11 @@ void TestDromletEndToEnd::initTestCase()
 
     // A private sound server with one null sink, reachable only through its socket.
     const QString pulseHome = work_.filePath(QStringLiteral("pulse"));
-    QVERIFY(QDir().mkpath(pulseHome + QStringLiteral("/run")));
-    QFile::setPermissions(pulseHome + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    pulseSocket_ = pulseHome + QStringLiteral("/run/native");
+    const QString pulseRun = PrivateFolder(QStringLiteral("pulse/run"));
+    pulseSocket_ = pulseRun + QStringLiteral("/native");
     QProcessEnvironment penv = QProcessEnvironment::systemEnvironment();
     penv.insert(QStringLiteral("HOME"), pulseHome);
-    penv.insert(QStringLiteral("XDG_RUNTIME_DIR"), pulseHome + QStringLiteral("/run"));
+    penv.insert(QStringLiteral("XDG_RUNTIME_DIR"), pulseRun);
     penv.insert(QStringLiteral("XDG_CONFIG_HOME"), pulseHome + QStringLiteral("/config"));
     penv.remove(QStringLiteral("DISPLAY"));
     pulse_ = std::make_unique<QProcess>();
@@ -142,6 +146,33 @@ void TestDromletEndToEnd::initTestCase()
                      {QStringLiteral("--device=alarm.monitor"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                       QStringLiteral("--channels=1"), QStringLiteral("--rate=22050")});
     QVERIFY(recorder_->waitForStarted(5000));
+
+    // The alarm under test runs for all the cases below, started with today's
+    // selection holding one programme three quick minutes ahead and a lead of 0.
+    // A start this close to midnight would cross the day.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime programme = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(180);
+    if (programme.date() != now.date())
+        QSKIP("too close to midnight");
+    line_ = programme.time().toString(QStringLiteral("HH")) + TSelectionAlarm::LocaleTimeSeparator() +
+            programme.time().toString(QStringLiteral("mm")) + QStringLiteral(" Тест - Канал 1");
+    const QString rel = WeekNaming::WeekDirectoryForDate(now.date()) + QLatin1Char('/') +
+                        WeekNaming::SelectionFileName(now.date().dayOfWeek() - 1);
+    QDir().mkpath(QFileInfo(programDir_ + QLatin1Char('/') + rel).absolutePath());
+    QFile file(programDir_ + QLatin1Char('/') + rel);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Cp1251Lines({line_}));
+    file.close();
+
+    ResetSettingsFile();
+    TSettingsStore settings;
+    QVERIFY(settings.WriteInteger(QStringLiteral("dromlet"), QStringLiteral("TimeSlideMin"), 0));
+
+    dromlet_ = std::make_unique<QProcess>();
+    dromlet_->setProcessEnvironment(programEnvironment());
+    dromlet_->setProcessChannelMode(QProcess::SeparateChannels);
+    dromlet_->start(programDir_ + QStringLiteral("/dromlet"), {});
+    QVERIFY(dromlet_->waitForStarted(5000));
 }
 
 void TestDromletEndToEnd::cleanupTestCase()
@@ -157,44 +188,40 @@ QProcessEnvironment TestDromletEndToEnd::programEnvironment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), PrivateFolder(QStringLiteral("runtime")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + pulseSocket_);
     env.insert(QStringLiteral("DROMLET_TEST_MINUTE_MS"), QStringLiteral("500"));
     return env;
 }
 
+QString TestDromletEndToEnd::PrivateFolder(const QString &name) const
+{
+    const QString path = work_.filePath(name);
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QString TestDromletEndToEnd::XDoTool(const QStringList &args) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 void TestDromletEndToEnd::selectedProgrammeIsAnnounced()
 {
-    // Three quick minutes ahead; a start this close to midnight would cross the day.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime programme = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(180);
-    if (programme.date() != now.date())
-        QSKIP("too close to midnight");
-    const QString line = programme.time().toString(QStringLiteral("HH")) + TSelectionAlarm::LocaleTimeSeparator() +
-                         programme.time().toString(QStringLiteral("mm")) + QStringLiteral(" Тест - Канал 1");
-    const QString rel = WeekNaming::WeekDirectoryForDate(now.date()) + QLatin1Char('/') +
-                        WeekNaming::SelectionFileName(now.date().dayOfWeek() - 1);
-    QDir().mkpath(QFileInfo(programDir_ + QLatin1Char('/') + rel).absolutePath());
-    QFile file(programDir_ + QLatin1Char('/') + rel);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Cp1251Lines({line}));
-    file.close();
-
-    ResetSettingsFile();
-    TSettingsStore settings;
-    QVERIFY(settings.WriteInteger(QStringLiteral("dromlet"), QStringLiteral("TimeSlideMin"), 0));
-
-    dromlet_ = std::make_unique<QProcess>();
-    dromlet_->setProcessEnvironment(programEnvironment());
-    dromlet_->setProcessChannelMode(QProcess::SeparateChannels);
-    dromlet_->start(programDir_ + QStringLiteral("/dromlet"), {});
-    QVERIFY(dromlet_->waitForStarted(5000));
-
+    QVERIFY(dromlet_->state() == QProcess::Running);
     QString out;
-    const QString starting = QStringLiteral("start:Начинается: ") + line;
+    const QString starting = QStringLiteral("start:Начинается: ") + line_;
     QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(dromlet_->readAllStandardOutput())).contains(starting), 30000);
     QVERIFY2(out.contains(QStringLiteral("play:") + programDir_ + QStringLiteral("/begin.wav")), qPrintable(out));
-    QVERIFY2(out.contains(QStringLiteral("wait:Ждем передачу: ") + line), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("wait:Ждем передачу: ") + line_), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("wait:Больше на сегодня отобранных нет")), qPrintable(out));
     QCOMPARE(out.count(QStringLiteral("start:")), 1);
 
@@ -208,7 +235,7 @@ void TestDromletEndToEnd::rightClickOnTrayStartsMainProgram()
 {
     if (Missing("xdotool"))
         QSKIP("xdotool is not installed");
-    QVERIFY(dromlet_ && dromlet_->state() == QProcess::Running);
+    QVERIFY(dromlet_->state() == QProcess::Running);
     // A stand-in for the main program that leaves a mark in its working directory.
     const QString mark = programDir_ + QStringLiteral("/started-from-tray");
     {
@@ -220,15 +247,7 @@ void TestDromletEndToEnd::rightClickOnTrayStartsMainProgram()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // The tray icon is the program's embedded window that is not its main window.
-    auto xdotool = [this](const QStringList &args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display_);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), args);
-        p.waitForFinished(5000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    };
+    auto xdotool = [this](const QStringList &args) { return XDoTool(args); };
     QString icon;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -251,7 +270,7 @@ void TestDromletEndToEnd::rightClickOnTrayStartsMainProgram()
 
 void TestDromletEndToEnd::secondInstanceEndsAtOnce()
 {
-    QVERIFY(dromlet_ && dromlet_->state() == QProcess::Running);
+    QVERIFY(dromlet_->state() == QProcess::Running);
     QProcess second;
     second.setProcessEnvironment(programEnvironment());
     second.start(programDir_ + QStringLiteral("/dromlet"), {});
@@ -259,6 +278,38 @@ void TestDromletEndToEnd::secondInstanceEndsAtOnce()
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardOutput().isEmpty());
+}
+
+void TestDromletEndToEnd::startsInTheTrayWhenAsked()
+{
+    if (Missing("xdotool"))
+        QSKIP("xdotool is not installed");
+    // Another user's copy, so the running one's lock does not stop it.
+    QProcessEnvironment env = programEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), PrivateFolder(QStringLiteral("other-runtime")));
+    QProcess tray;
+    tray.setProcessEnvironment(env);
+    tray.start(programDir_ + QStringLiteral("/dromlet"), {QStringLiteral("--minimized")});
+    QVERIFY(tray.waitForStarted(5000));
+    QString out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(tray.readAllStandardOutput())).contains(QStringLiteral("wait:")),
+                             10000);
+    const QString pid = QString::number(tray.processId());
+    // Its tray icon is there, its window is not shown.
+    QTRY_VERIFY_WITH_TIMEOUT(!XDoTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"), pid,
+                                       QStringLiteral("--classname"), QStringLiteral("^dromlet$")})
+                                  .isEmpty(),
+                             10000);
+    QVERIFY(XDoTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("^Dromlet 2.4$")})
+                .isEmpty());
+    // The same search finds the window of the copy started without the option.
+    QVERIFY(!XDoTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(dromlet_->processId()), QStringLiteral("--name"),
+                      QStringLiteral("^Dromlet 2.4$")})
+                 .isEmpty());
+    tray.terminate();
+    QVERIFY(tray.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(TestDromletEndToEnd)
