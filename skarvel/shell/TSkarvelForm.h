@@ -20,6 +20,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 class QTextEdit;
 class QTimer;
@@ -216,6 +217,34 @@ public:
 private:
     bool timeShiftMode_ = false;
 public:
+
+    // alarm settings (skarvel/shell/AlarmSettingsPanel.cpp)
+    QToolButton *FlatSpeedButton32 = nullptr;
+    QToolButton *FlatSpeedButton44 = nullptr;
+    QGroupBox *GroupBox4 = nullptr;
+    QLabel *Label18 = nullptr;
+    QSpinBox *RxSpinEdit9 = nullptr;
+    QLabel *Label19 = nullptr;
+    QCheckBox *FlatCheckBox9 = nullptr;
+    QLineEdit *FilenameEdit2 = nullptr;
+    QLabel *Label23 = nullptr;
+    QLineEdit *Edit5 = nullptr;
+    QCheckBox *FlatCheckBox10 = nullptr;
+    QLineEdit *FilenameEdit1 = nullptr;
+    QCheckBox *FlatCheckBox11 = nullptr;
+    QCheckBox *FlatCheckBox12 = nullptr;
+    QCheckBox *FlatCheckBox13 = nullptr;
+    QToolButton *FlatSpeedButton35 = nullptr;
+
+    void FlatSpeedButton44Click();
+    void FlatSpeedButton35Click();
+    void FlatCheckBox12Click();
+    void FlatCheckBox13Click();
+    void FlatSpeedButton32Click();
+    // Rewrites the autostart entry while FlatCheckBox12 is checked, so it
+    // follows the program directory; called once the stored states are restored.
+    void RefreshAutostart();
+    // end of alarm settings
 
     // ---- receiving panel (skarvel/download) ----
     QToolButton *FlatSpeedButton19 = nullptr;

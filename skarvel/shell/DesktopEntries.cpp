@@ -1,0 +1,160 @@
+#include "skarvel/shell/DesktopEntries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace DesktopEntries {
+
+namespace {
+
+bool WriteEntry(const QString &path, const QString &text, bool executable, QString *error)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        *error = QStringLiteral("Cannot create the folder \"%1\".").arg(QFileInfo(path).absolutePath());
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    file.write(text.toUtf8());
+    if (!file.commit()) {
+        *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    if (executable) {
+        const QFileDevice::Permissions p = QFile::permissions(path) | QFileDevice::ExeOwner |
+                                           QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        if (!QFile::setPermissions(path, p)) {
+            *error = QStringLiteral("Cannot make \"%1\" executable.").arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasControlCharacter(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+QString Directory(const QString &dir)
+{
+    QString d = QDir::cleanPath(QDir(dir).absolutePath());
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return d;
+}
+
+} // namespace
+
+QString AutostartFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("autostart/Dromlet.desktop"));
+}
+
+QString LauncherFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+        .filePath(QStringLiteral("skarvel.desktop"));
+}
+
+QString ExecArgument(const QString &argument)
+{
+    // Inside double quotes, ", `, $ and \ take a backslash; the string escape
+    // then doubles every backslash, and % is the field-code character.
+    QString quoted;
+    for (QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    quoted.replace(QLatin1String("%"), QLatin1String("%%"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString StringValue(const QString &value)
+{
+    QString out;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c == QLatin1Char(' ') && i == 0)
+            out += QLatin1String("\\s");
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool WriteAutostart(const QString &programDir, bool minimized, QString *error)
+{
+    const QString dir = Directory(programDir);
+    if (HasControlCharacter(dir)) {
+        *error = QStringLiteral("The program folder \"%1\" cannot be written into an autostart entry.").arg(dir);
+        return false;
+    }
+    QString exec = ExecArgument(dir + QStringLiteral("dromlet"));
+    if (minimized)
+        exec += QStringLiteral(" --minimized");
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Dromlet\n"
+                                        "Comment=Announces the selected TV programmes of the day\n"
+                                        "Exec=%1\n"
+                                        "Path=%2\n"
+                                        "Terminal=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(exec, StringValue(dir));
+    return WriteEntry(AutostartFilePath(), text, false, error);
+}
+
+bool RemoveAutostart(QString *error)
+{
+    const QString path = AutostartFilePath();
+    if (!QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    if (!file.remove()) {
+        *error = QStringLiteral("Cannot remove \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool WriteLauncher(const QString &executable, QString *error)
+{
+    const QFileInfo info(executable);
+    const QString exe = info.absoluteFilePath();
+    const QString dir = Directory(info.absolutePath());
+    if (HasControlCharacter(exe)) {
+        *error = QStringLiteral("The program path \"%1\" cannot be written into a launcher.").arg(exe);
+        return false;
+    }
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Skarvel\n"
+                                        "Exec=%1\n"
+                                        "Path=%2\n"
+                                        "Terminal=false\n")
+                             .arg(ExecArgument(exe), StringValue(dir));
+    return WriteEntry(LauncherFilePath(), text, true, error);
+}
+
+} // namespace DesktopEntries
