@@ -3,7 +3,7 @@
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
-#include "skarvel/download/DownloadTexts.h"
+#include "skarvel/shell/TTextTable.h"
 #include "skarvel/download/TForm7.h"
 #include "skarvel/download/THttpSession.h"
 #include "skarvel/download/TListingsUpdater.h"
@@ -43,7 +43,7 @@ void TSkarvelForm::EnableDownloadControls(bool enabled)
 // both, so the user and the log say what was wrong.
 void TSkarvelForm::ReportTransferFailure(const QByteArray &header, const QByteArray &body, const QString &reason)
 {
-    TDialogs::Message(this, reason.isEmpty() ? DownloadText(60) : DownloadText(60) + QStringLiteral("\n\n") + reason);
+    TDialogs::Message(this, reason.isEmpty() ? TextOf(60) : TextOf(60) + QStringLiteral("\n\n") + reason);
     const QByteArray logged = reason.isEmpty() ? header : TextFile::Encode(reason) + "\r\n" + header;
     QString error;
     if (!TListingsUpdater::LogTransferError(logged, body, &error))
@@ -92,7 +92,7 @@ void TSkarvelForm::FlatSpeedButton19Click()
             break;
         }
         CheckListBox2->clear();
-        ShowReceivingMessage(DownloadText(59));
+        ShowReceivingMessage(TextOf(59));
         if (AbortRequested)
             break;
         if (!fetch(base + QLatin1String("datas.dat")))
@@ -119,7 +119,7 @@ void TSkarvelForm::FlatSpeedButton19Click()
         }
         const QString lastWeekDir = WeekNaming::WeekDirectoryOf(lastDate);
         const bool newWeek = serverDate != lastDate;
-        const QString question = DownloadText(newWeek ? 61 : 63) + DownloadTexts::MondayDatePhrase() + serverDate;
+        const QString question = TextOf(newWeek ? 61 : 63) + QStringLiteral("На сервере дата понедельника - ") + serverDate;
         if (TDialogs::Question(this, question)) {
             if (newWeek) {
                 if (!TListingsUpdater::CheckWeekLabel(serverDate, &why)) {
@@ -131,7 +131,7 @@ void TSkarvelForm::FlatSpeedButton19Click()
                     raise(Settings()->LastError());
                     break;
                 }
-                ShowReceivingMessage(DownloadText(62));
+                ShowReceivingMessage(TextOf(62));
             } else if (!Settings()->WriteFlag(mainSection, QStringLiteral("new"), false)) {
                 raise(Settings()->LastError());
                 break;
@@ -157,7 +157,7 @@ void TSkarvelForm::FlatSpeedButton19Click()
                 item->setCheckState(offer.marked ? Qt::Checked : Qt::Unchecked);
             }
         }
-        ShowReceivingMessage(DownloadText(64));
+        ShowReceivingMessage(TextOf(64));
     } while (false);
 
     FlatSpeedButton19->setVisible(false);
@@ -221,7 +221,7 @@ void TSkarvelForm::FlatSpeedButton20Click()
                 stopped = true;
                 break;
             }
-            ShowReceivingMessage(DownloadText(67) + TextFile::Decode(line.left(line.indexOf(':'))));
+            ShowReceivingMessage(TextOf(67) + TextFile::Decode(line.left(line.indexOf(':'))));
             if (AbortRequested) {
                 stopped = true;
                 break;
@@ -260,7 +260,7 @@ void TSkarvelForm::FlatSpeedButton20Click()
                 break;
             }
         }
-        ShowReceivingMessage(DownloadText(68));
+        ShowReceivingMessage(TextOf(68));
         CheckListBox2->clear();
         if (!TListingsUpdater::RemoveOffers(&error))
             raised = true;

@@ -1,7 +1,7 @@
 // The receiving panel: its controls, the listings server field of the settings
 // panel, and the one HTTP session of the window with its status display.
 #include "common/TSettingsStore.h"
-#include "skarvel/download/DownloadTexts.h"
+#include "skarvel/shell/TTextTable.h"
 #include "skarvel/download/THttpSession.h"
 #include "skarvel/download/TListingsUpdater.h"
 #include "skarvel/shell/TDialogs.h"
@@ -142,18 +142,6 @@ QString TSkarvelForm::ListingsBaseUrl(QString *error) const
     return TListingsUpdater::NormalizeBaseUrl(ListingsUrlEdit->text(), error);
 }
 
-QString TSkarvelForm::DownloadText(int id) const
-{
-    return DownloadTexts::Text(id, LanguageOffset());
-}
-
-void TSkarvelForm::ApplyReceivingPanelLanguage()
-{
-    FlatSpeedButton19->setText(DownloadText(6));
-    FlatSpeedButton20->setText(DownloadText(7));
-    FlatSpeedButton27->setText(DownloadText(10));
-}
-
 TProxyParameters TSkarvelForm::ProxyParameters() const
 {
     // The proxy group is built by the settings panel; read whatever of it exists.
@@ -226,12 +214,12 @@ void TSkarvelForm::ShowTransferState(const QString &text, bool bothPanels)
 
 void TSkarvelForm::NMHTTP1HostResolved()
 {
-    ShowTransferState(DownloadText(73));
+    ShowTransferState(TextOf(73));
 }
 
 void TSkarvelForm::NMHTTP1Connect()
 {
-    ShowTransferState(DownloadText(71));
+    ShowTransferState(TextOf(71));
     FlatSpeedButton27->setVisible(true);
     FlatSpeedButton19->setVisible(false);
     FlatSpeedButton20->setVisible(false);
@@ -240,15 +228,15 @@ void TSkarvelForm::NMHTTP1Connect()
 void TSkarvelForm::NMHTTP1PacketSent()
 {
     if (HttpSession)
-        ShowTransferState(QString::number(HttpSession->BytesSent()) + DownloadText(69) +
-                          QString::number(HttpSession->BytesTotal()) + DownloadText(70));
+        ShowTransferState(QString::number(HttpSession->BytesSent()) + TextOf(69) +
+                          QString::number(HttpSession->BytesTotal()) + TextOf(70));
 }
 
 void TSkarvelForm::NMHTTP1PacketRecvd()
 {
     if (HttpSession)
-        ShowTransferState(QString::number(HttpSession->BytesRecvd()) + DownloadText(69) +
-                          QString::number(HttpSession->BytesTotal()) + DownloadText(70));
+        ShowTransferState(QString::number(HttpSession->BytesRecvd()) + TextOf(69) +
+                          QString::number(HttpSession->BytesTotal()) + TextOf(70));
 }
 
 void TSkarvelForm::NMHTTP1Success()
@@ -263,13 +251,13 @@ void TSkarvelForm::NMHTTP1Failure()
 
 void TSkarvelForm::NMHTTP1Disconnect()
 {
-    ShowTransferState(DownloadText(72));
+    ShowTransferState(TextOf(72));
     FlatSpeedButton27->setVisible(false);
 }
 
 void TSkarvelForm::NMHTTP1ConnectionFailed()
 {
-    TDialogs::Message(this, DownloadText(75));
+    TDialogs::Message(this, TextOf(75));
 }
 
 bool TSkarvelForm::NMHTTP1InvalidHost(QString *host)

@@ -98,11 +98,15 @@ QWidget *TSkarvelForm::BuildAdministration(QWidget *panel)
 
     GroupBox3 = new QGroupBox(QStringLiteral("Недели"), box);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    auto *weeks = new QHBoxLayout(GroupBox3);
+    // The week list and its delete button form one group; the channel list
+    // follows with its own buttons under it.
+    auto *weeks = new QVBoxLayout(GroupBox3);
     weeks->setContentsMargins(4, 2, 4, 2);
+    weeks->addWidget(ListBox2);
     FlatSpeedButton29 = makeButton(GroupBox3, "FlatSpeedButton29", QStringLiteral("Удалить"));
     weeks->addWidget(FlatSpeedButton29);
     column->addWidget(GroupBox3);
+    column->addWidget(ListBox1, 1);
 
     FlatSpeedButton30 = makeButton(box, "FlatSpeedButton30", QStringLiteral("Удалить канал"));
     column->addWidget(FlatSpeedButton30);

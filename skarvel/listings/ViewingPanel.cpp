@@ -216,9 +216,12 @@ bool TSkarvelForm::ReadChannelIndex(const QString &weekDir)
 
 void TSkarvelForm::LoadSelectionLists(const QString &weekDir)
 {
-    selections_->LoadWeek(weekDir);
+    QString error;
+    const bool ok = selections_->LoadWeek(weekDir, &error);
     for (int d = 0; d < WeekNaming::DayCount; ++d)
         SelectionViews[d]->setPlainText(selections_->Lines(d).join(QLatin1Char('\n')));
+    if (!ok)
+        ReportError(error);
 }
 
 void TSkarvelForm::TextListBox1Click()

@@ -199,6 +199,9 @@ void TSkarvelForm::RestoreFormStorage()
     FormStorage::RestorePlacement(*settings_, this);
     for (const auto &stored : std::as_const(storedProperties_))
         FormStorage::RestoreProperty(*settings_, stored.first, stored.second);
+    // The autostart entry follows the restored box at every start, so a moved
+    // program directory is picked up.
+    RefreshAutostart();
 }
 
 void TSkarvelForm::SaveFormStorage()

@@ -19,12 +19,15 @@ void TSkarvelForm::BuildSettingsPanel()
     ListBox2 = new QListWidget(Panel4);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
     ListBox2->setMaximumHeight(120);
-    lists->addWidget(ListBox2);
     ListBox1 = new QListWidget(Panel4);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    lists->addWidget(ListBox1, 1);
-    if (QWidget *admin = BuildAdministration(Panel4))
-        lists->addWidget(admin);
+    // Administration places both lists in its own column, beside its buttons.
+    if (QWidget *admin = BuildAdministration(Panel4)) {
+        lists->addWidget(admin, 1);
+    } else {
+        lists->addWidget(ListBox2);
+        lists->addWidget(ListBox1, 1);
+    }
     auto *listsBox = new QWidget(Panel4);
     listsBox->setLayout(lists);
     lists->setContentsMargins(0, 0, 0, 0);

@@ -350,7 +350,8 @@ bool TSkarvelForm::SaveSettings()
 
 void TSkarvelForm::FlatSpeedButton24Click()
 {
-    SaveSettings();
+    if (SaveSettings())
+        SaveListingsUrl();
 }
 
 void TSkarvelForm::SaveAtClose()

@@ -322,6 +322,8 @@ void TSkarvelForm::closeEvent(QCloseEvent *event)
 void TSkarvelForm::FormClose()
 {
     closed_ = true;
+    // A transfer still running ends here, before the store it reports to closes.
+    CloseSession();
     if (!settings_)
         return;
     SaveAtClose();

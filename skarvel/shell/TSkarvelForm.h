@@ -277,9 +277,7 @@ public:
     QString ListingsBaseUrl(QString *error) const;
     // Part of the settings-save button: stores the listings server address.
     void SaveListingsUrl();
-    QString DownloadText(int id) const;
     // Captions of the receiving panel's buttons in the current language.
-    void ApplyReceivingPanelLanguage();
     void NMHTTP1HostResolved();
     void NMHTTP1Connect();
     void NMHTTP1PacketSent();

@@ -1,6 +1,6 @@
 // Transfers through tinyproxy with Basic authentication to nginx, from the
 // session alone and from the window with the proxy fields of the settings panel.
-#include "skarvel/download/DownloadTexts.h"
+#include "skarvel/shell/TTextTable.h"
 #include "skarvel/download/THttpSession.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/download/TestServers.h"
@@ -127,7 +127,7 @@ void TestProxy::windowWithRefusedCredentials()
                    QStringLiteral("wrong"));
     w.EnterReceivingPanel(nginx_.BaseUrl());
     f->FlatSpeedButton19->click();
-    QCOMPARE(TDialogs::Shown(), QStringList{DownloadTexts::Text(60, 0)});
+    QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(60)});
     QVERIFY(w.Dir().Read("error.dat").contains(" 401 "));
     QCOMPARE(f->CheckListBox2->count(), 0);
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});

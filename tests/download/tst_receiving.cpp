@@ -1,7 +1,7 @@
 // The update check and the channel download through the real window against
 // nginx serving a listings directory.
 #include "common/TextFile.h"
-#include "skarvel/download/DownloadTexts.h"
+#include "skarvel/shell/TTextTable.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/download/TestServers.h"
 #include "tests/download/TestWindow.h"
@@ -67,7 +67,7 @@ void TestReceiving::newWeekCheckAndDownload()
     f->FlatSpeedButton19->click();
     QCOMPARE(chooser.shown, 1);
     QCOMPARE(chooser.offered, (QStringList{"14.12.2026", "07.12.2026"}));
-    QCOMPARE(TDialogs::Shown(), QStringList{DownloadTexts::Text(61, offset) +
+    QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry((61) + (offset)) +
                                             QStringLiteral("На сервере дата понедельника - 14.12.2026")});
     QCOMPARE(w.Items(), (QStringList{"Первый канал", "Россия", "Культура"}));
     QCOMPARE(w.Marks(), (QList<bool>{false, false, false}));
@@ -77,11 +77,11 @@ void TestReceiving::newWeekCheckAndDownload()
     QCOMPARE(w.Value("new"), QStringLiteral("1"));
     QCOMPARE(w.Value("newdate"), QStringLiteral("14.12.2026"));
     QCOMPARE(w.Value("lastdate"), QString());
-    QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(64, offset));
+    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry((64) + (offset)));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
     QVERIFY(f->FlatSpeedButton13->isEnabled() && f->CheckListBox2->isEnabled());
-    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(72, offset));
-    QCOMPARE(f->Panel11->text(), DownloadTexts::Text(72, offset));
+    QCOMPARE(f->Panel7->text(), TTextTable::Entry((72) + (offset)));
+    QCOMPARE(f->Panel11->text(), TTextTable::Entry((72) + (offset)));
 
     // Download the first and the third channel.
     w.Mark({0, 2});
@@ -97,7 +97,7 @@ void TestReceiving::newWeekCheckAndDownload()
     QCOMPARE(w.Value("new"), QStringLiteral("0"));
     QCOMPARE(w.Dir().Read("dats.dat"), QByteArray("14.12.2026\r\n"));
     QVERIFY(!QFile::exists("files.dat"));
-    QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(68, offset));
+    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry((68) + (offset)));
     QCOMPARE(f->CheckListBox2->count(), 0);
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
     QVERIFY(f->FlatSpeedButton11->isEnabled() && f->CheckListBox2->isEnabled());
@@ -105,7 +105,7 @@ void TestReceiving::newWeekCheckAndDownload()
     QCOMPARE(f->FlatComboBox1->count(), 1);
     QCOMPARE(f->FlatComboBox1->currentText(), QStringLiteral("14.12.2026"));
     QCOMPARE(f->TextListBox1->count(), 2);
-    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(72, offset));
+    QCOMPARE(f->Panel7->text(), TTextTable::Entry((72) + (offset)));
 
     // Entering the panel again makes the check usable.
     f->FlatSpeedButton12->click();
@@ -125,7 +125,7 @@ void TestReceiving::sameWeekListsOnlyMissingChannels()
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(true);
     f->FlatSpeedButton19->click();
-    QCOMPARE(TDialogs::Shown(), QStringList{DownloadTexts::Text(63, 0) +
+    QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(63) +
                                             QStringLiteral("На сервере дата понедельника - 14.12.2026")});
     QCOMPARE(w.Items(), QStringList{"Культура"});
     QCOMPARE(w.Marks(), QList<bool>{false});
@@ -153,14 +153,14 @@ void TestReceiving::olderWeekWithoutChannelList()
     TChooserAnswer chooser(QStringLiteral("07.12.2026"));
     TDialogs::QueueAnswer(true);
     f->FlatSpeedButton19->click();
-    QCOMPARE(TDialogs::Shown().first(), DownloadTexts::Text(61, 0) + QStringLiteral("На сервере дата понедельника - 07.12.2026"));
-    QCOMPARE(TDialogs::Shown().last(), DownloadTexts::Text(60, 0));
+    QCOMPARE(TDialogs::Shown().first(), TTextTable::Entry(61) + QStringLiteral("На сервере дата понедельника - 07.12.2026"));
+    QCOMPARE(TDialogs::Shown().last(), TTextTable::Entry(60));
     QCOMPARE(w.Value("newdate"), QStringLiteral("07.12.2026"));
     const QByteArray log = w.Dir().Read("error.dat");
     QVERIFY(log.startsWith(QByteArray(50, '=') + "\r\n\r\nHTTP/1.1 404 Not Found\r\n"));
     QVERIFY(log.endsWith("</html>\r\n\r\n\r\n"));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
-    QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(62, 0));
+    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(62));
 }
 
 void TestReceiving::answerNoListsNothing()
@@ -175,7 +175,7 @@ void TestReceiving::answerNoListsNothing()
     QVERIFY(!QFile::exists("files.dat"));
     QCOMPARE(w.Value("newdate", "unset"), QStringLiteral("unset"));
     QCOMPARE(w.Value("new", "unset"), QStringLiteral("unset"));
-    QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(64, 0));
+    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(64));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
 }
 
@@ -209,7 +209,7 @@ void TestReceiving::missingChannelFileEndsTheDownload()
     w.Mark({0, 1, 2});
     TDialogs::ClearShown();
     f->FlatSpeedButton20->click();
-    QCOMPARE(TDialogs::Shown(), QStringList{DownloadTexts::Text(60, 0)});
+    QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(60)});
     QCOMPARE(w.Dir().Read("14122026/aplp.dat"), Cp1251Lines({QStringLiteral("Первый канал:perviy.txt")}));
     QVERIFY(!QFile::exists("14122026/kultura.txt"));
     QVERIFY(QFile::exists("files.dat"));
@@ -217,7 +217,7 @@ void TestReceiving::missingChannelFileEndsTheDownload()
     QCOMPARE(w.Value("new"), QStringLiteral("1"));
     QCOMPARE(w.Dir().Read("dats.dat"), QByteArray());
     QVERIFY(w.Dir().Read("error.dat").contains("404 Not Found"));
-    QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(67, 0) + QStringLiteral("Нет"));
+    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(67) + QStringLiteral("Нет"));
     QCOMPARE(f->CheckListBox2->count(), 3);
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
 }

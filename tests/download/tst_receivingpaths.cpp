@@ -1,7 +1,7 @@
 // The failure, refusal, time-out and abort paths of the update check and the
 // download through the real window, against a scripted local server.
 #include "common/TextFile.h"
-#include "skarvel/download/DownloadTexts.h"
+#include "skarvel/shell/TTextTable.h"
 #include "skarvel/download/THttpSession.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/download/TestServers.h"
@@ -62,15 +62,15 @@ void TestReceivingPaths::failedWeekListIsReportedAndLogged()
     w.EnterReceivingPanel(Url(server));
     f->FlatSpeedButton19->click();
 
-    QCOMPARE(TDialogs::Shown(), QStringList{DownloadTexts::Text(60, 0)});
+    QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(60)});
     QCOMPARE(w.Dir().Read("error.dat"),
              "earlier\r\n" + QByteArray(50, '=') +
                  "\r\n\r\nHTTP/1.0 404 Other\r\nServer: scripted\r\nContent-Length: 12\r\n"
                  "Date: Mon, 14 Dec 2026 12:00:00 GMT\r\n\r\nno such file\r\n\r\n");
-    QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(59, 0));
+    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(59));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
     QVERIFY(f->FlatSpeedButton14->isEnabled() && f->CheckListBox2->isEnabled());
-    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(72, 0));
+    QCOMPARE(f->Panel7->text(), TTextTable::Entry(72));
     QCOMPARE(f->HttpSession, nullptr);
 }
 
@@ -116,7 +116,7 @@ void TestReceivingPaths::refusedNames()
 
     QCOMPARE(server.Requests().size(), requests);
     const QString report = TDialogs::Shown().last();
-    QVERIFY2(report.startsWith(DownloadTexts::Text(60, 0)) && report.contains(reason), qPrintable(report));
+    QVERIFY2(report.startsWith(TTextTable::Entry(60)) && report.contains(reason), qPrintable(report));
     QVERIFY(w.Dir().Read("error.dat").contains(TextFile::Encode(reason)));
     QVERIFY(!QFile::exists("files.dat"));
     // A refused channel list comes after the week was accepted as pending.
@@ -142,8 +142,8 @@ void TestReceivingPaths::timeOutEndsTheCheck()
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY2(TDialogs::Shown().first().startsWith(QLatin1String("Time-out")), qPrintable(TDialogs::Shown().first()));
     QVERIFY(!QFile::exists("error.dat"));
-    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(72, 0));
-    QCOMPARE(f->Panel11->text(), DownloadTexts::Text(72, 0));
+    QCOMPARE(f->Panel7->text(), TTextTable::Entry(72));
+    QCOMPARE(f->Panel11->text(), TTextTable::Entry(72));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
     QVERIFY(f->FlatSpeedButton11->isEnabled());
 }
@@ -157,7 +157,7 @@ void TestReceivingPaths::connectionFailureIsReported()
     QCOMPARE(TDialogs::Shown().size(), 2);
     QCOMPARE(TDialogs::Shown().first(), QStringLiteral("Connection Failed"));
     QVERIFY(!QFile::exists("error.dat"));
-    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(73, 0));
+    QCOMPARE(f->Panel7->text(), TTextTable::Entry(73));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
 }
 
@@ -204,9 +204,9 @@ void TestReceivingPaths::abortButtonStopsTheDownload()
     QVERIFY(!QFile::exists("error.dat"));
     QCOMPARE(w.Value("lastdate"), QString());
     QCOMPARE(f->FlatComboBox1->count(), 0);
-    QCOMPARE(f->FlatMemo1->toPlainText(), DownloadTexts::Text(67, 0) + QStringLiteral("B"));
+    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(67) + QStringLiteral("B"));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
-    QCOMPARE(f->Panel7->text(), DownloadTexts::Text(72, 0));
+    QCOMPARE(f->Panel7->text(), TTextTable::Entry(72));
 }
 
 void TestReceivingPaths::requestsOfTheCheck()
@@ -340,7 +340,6 @@ void TestReceivingPaths::captionsFollowTheLanguage()
     QFETCH(QStringList, captions);
     TWindowFixture w({{QStringLiteral("Lang"), lang}});
     TSkarvelForm *f = w.Form();
-    f->ApplyReceivingPanelLanguage();
     QCOMPARE((QStringList{f->FlatSpeedButton19->text(), f->FlatSpeedButton20->text(), f->FlatSpeedButton27->text()}),
              captions);
 }

@@ -428,7 +428,7 @@ void TestSettingsWindow::settingsFileAfterARun()
     file.endGroup();
     file.beginGroup(QStringLiteral("fm"));
     const QStringList fmKeys = file.childKeys();
-    for (const QString &key : {"Flags", "MinMaxPos", "NormPos", "PixelsPerInch", "ShowCmd", "TestCheckBox_Checked",
+    for (const char *key : {"Flags", "MinMaxPos", "NormPos", "PixelsPerInch", "ShowCmd", "TestCheckBox_Checked",
                                "TestFloatEdit_Value", "TestSpinEdit_Value"})
         QVERIFY2(fmKeys.contains(key), qPrintable(key));
     // The rest are the panels' own stored properties, named Component_Property.
