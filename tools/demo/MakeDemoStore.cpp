@@ -1,13 +1,19 @@
 // Writes a demo week store for the current calendar week into a program
 // directory: "dats.dat", "ag_news.dat", the week directory with "aplp.dat",
 // one listing per channel, a few selections, and "times.dat".
-// Usage: skarvel-demo-store DIR [--date yyyy-MM-dd]
+// With --xmltv it also writes this week and the next as an XMLTV file, which
+// skarvel-publish turns into a listings server directory for the demo.
+// Usage: skarvel-demo-store DIR [--date yyyy-MM-dd] [--xmltv FILE]
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QXmlStreamWriter>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <cstdio>
@@ -101,6 +107,76 @@ QStringList listingFor(int index, const QDate &monday)
     return lines;
 }
 
+QString xmltvTime(const QDateTime &t)
+{
+    const int offset = t.offsetFromUtc() / 60;
+    return t.toString(QStringLiteral("yyyyMMddhhmmss ")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1%2").arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0')).arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The same listings as XMLTV: a programme runs until the next one starts, and
+// times before six in the morning belong to the next calendar day.
+bool writeXmltv(const QString &path, const QDate &firstMonday, int weeks)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    QXmlStreamWriter xml(&f);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("tv"));
+    xml.writeAttribute(QStringLiteral("generator-info-name"), QStringLiteral("skarvel-demo-store"));
+    for (const Channel &c : channels) {
+        xml.writeStartElement(QStringLiteral("channel"));
+        xml.writeAttribute(QStringLiteral("id"), QString::fromLatin1(c.file).section(QLatin1Char('.'), 0, 0));
+        xml.writeTextElement(QStringLiteral("display-name"), QString::fromUtf8(c.name));
+        xml.writeEndElement();
+    }
+    for (int i = 0; i < int(std::size(channels)); ++i) {
+        const QString id = QString::fromLatin1(channels[i].file).section(QLatin1Char('.'), 0, 0);
+        for (int w = 0; w < weeks; ++w) {
+            const QDate monday = firstMonday.addDays(7 * w);
+            struct Item { QDateTime start; QString title; QString desc; };
+            QList<Item> items;
+            int day = -1;
+            for (const QString &line : listingFor(i, monday)) {
+                if (line.isEmpty() || line == QLatin1String(" ")) {
+                    ++day;
+                    continue;
+                }
+                if (day < 0)
+                    continue;
+                const int sep = int(line.indexOf(QRegularExpression(QStringLiteral("[.:]"))));
+                const bool timed = (sep == 1 || sep == 2) && line.at(0).isDigit();
+                if (!timed) {
+                    if (!items.isEmpty())
+                        items.last().desc = line;
+                    continue;
+                }
+                const int h = line.left(sep).toInt(), m = line.mid(sep + 1, 2).toInt();
+                const QDate date = monday.addDays(day + (h < 6 ? 1 : 0));
+                items.append({QDateTime(date, QTime(h, m)), line.mid(sep + 4), QString()});
+            }
+            for (int k = 0; k < items.size(); ++k) {
+                const QDateTime stop = k + 1 < items.size() ? items[k + 1].start : items[k].start.addSecs(3600);
+                xml.writeStartElement(QStringLiteral("programme"));
+                xml.writeAttribute(QStringLiteral("start"), xmltvTime(items[k].start));
+                xml.writeAttribute(QStringLiteral("stop"), xmltvTime(stop));
+                xml.writeAttribute(QStringLiteral("channel"), id);
+                xml.writeTextElement(QStringLiteral("title"), items[k].title);
+                if (!items[k].desc.isEmpty())
+                    xml.writeTextElement(QStringLiteral("desc"), items[k].desc);
+                xml.writeEndElement();
+            }
+        }
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError() && f.flush();
+}
+
 bool write(const QString &path, const QStringList &lines)
 {
     QString error;
@@ -129,6 +205,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "invalid --date\n");
         return 2;
     }
+    QString xmltvPath;
+    const qsizetype xmltvAt = args.indexOf(QStringLiteral("--xmltv"));
+    if (xmltvAt > 0 && xmltvAt + 1 < args.size())
+        xmltvPath = QFileInfo(args.at(xmltvAt + 1)).absoluteFilePath();
     QDir dir(args.at(1));
     if (!dir.mkpath(QStringLiteral(".")) || !QDir::setCurrent(dir.absolutePath())) {
         std::fprintf(stderr, "cannot use directory %s\n", qPrintable(args.at(1)));
@@ -169,6 +249,8 @@ int main(int argc, char *argv[])
 
     if (!write(QStringLiteral("dats.dat"), {label}) || !write(QStringLiteral("ag_news.dat"), {}) ||
         !write(QStringLiteral("times.dat"), {QStringLiteral("Спорт Арена|-1|0")}))
+        return 1;
+    if (!xmltvPath.isEmpty() && !writeXmltv(xmltvPath, monday, 2))
         return 1;
     std::printf("demo week %s: %d channels in %s\n", qPrintable(label), int(std::size(channels)),
                 qPrintable(dir.absoluteFilePath(weekDir)));
