@@ -73,6 +73,7 @@ public:
     void FlatSpeedButton12Click();
     void FlatSpeedButton13Click();
     void FlatSpeedButton14Click();
+    void FlatSpeedButton36Click();
     // The form storage restores the placement before the window first appears.
     void setVisible(bool visible) override;
 

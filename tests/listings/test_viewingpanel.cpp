@@ -133,7 +133,8 @@ private slots:
         TSkarvelForm form;
         const QList<QPair<QToolButton *, QWidget *>> panels = {
             {form.FlatSpeedButton12, form.Panel6}, {form.FlatSpeedButton13, form.Panel4},
-            {form.FlatSpeedButton14, form.Panel5}, {form.FlatSpeedButton11, form.Panel2}};
+            {form.FlatSpeedButton14, form.Panel5}, {form.FlatSpeedButton36, form.Panel10},
+            {form.FlatSpeedButton11, form.Panel2}};
         for (const auto &[button, panel] : panels) {
             button->click();
             QCOMPARE(form.PanelStack->currentWidget(), panel);
