@@ -100,6 +100,8 @@ void TSkarvelForm::BuildPrintingPanel()
     layoutRow->addWidget(FlatSpeedButton17);
     layoutRow->addWidget(FlatSpeedButton18);
     what->addLayout(layoutRow);
+    // Takes the height while the channel list is hidden, so the choice stays at the top.
+    what->addStretch(0);
     row->addLayout(what, 1);
 
     // Middle: which weekdays.
