@@ -1,12 +1,12 @@
 // The alarm settings group of the settings panel, autostart and the desktop launcher.
 #include "common/TSettingsStore.h"
 #include "skarvel/shell/DesktopEntries.h"
+#include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSkarvelForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -65,9 +65,8 @@ QWidget *withBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filte
     browse->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(browse);
     QObject::connect(browse, &QToolButton::clicked, edit, [edit, filter, what] {
-        const QString start = edit->text().isEmpty() ? QString() : QFileInfo(edit->text()).absolutePath();
-        const QString chosen = QFileDialog::getOpenFileName(edit->window(), what, start, filter);
-        if (!chosen.isEmpty())
+        QString chosen = edit->text().isEmpty() ? QString() : QFileInfo(edit->text()).absolutePath();
+        if (TDialogs::ChooseOpenFile(edit->window(), what, filter, &chosen))
             edit->setText(QDir::toNativeSeparators(chosen));
     });
     return box;
