@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QProcess>
+#include <QImageReader>
 #include <QLibrary>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QTimer>
@@ -15,6 +17,21 @@
 #include <QVBoxLayout>
 
 const QString TDromletWindow::Caption = QStringLiteral("Dromlet 2.4");
+
+QIcon TDromletWindow::BuiltInIcon(const QString &name)
+{
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList({name + QStringLiteral("-*.png")}, QDir::Files)) {
+        // Known to be PNG: without auto-detection the reader loads no image format plugin.
+        QImageReader reader(icons.filePath(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
 
 TDromletWindow::TDromletWindow(const QString &programDir, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -24,7 +41,7 @@ TDromletWindow::TDromletWindow(const QString &programDir, QWidget *parent)
 {
     setObjectName(QStringLiteral("DromletWindow"));
     setWindowTitle(Caption);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/dromlet.svg")));
+    setWindowIcon(BuiltInIcon(QStringLiteral("dromlet")));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
@@ -68,7 +85,7 @@ QTextEdit *TDromletWindow::makeBox(const QString &accessibleName)
 
 void TDromletWindow::AddTrayIcon()
 {
-    tray_ = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/alarm-clock.svg")), this);
+    tray_ = new QSystemTrayIcon(BuiltInIcon(QStringLiteral("alarm-clock")), this);
     tray_->setToolTip(Caption);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)

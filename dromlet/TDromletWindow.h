@@ -2,6 +2,7 @@
 
 #include "dromlet/TSelectionAlarm.h"
 
+#include <QIcon>
 #include <QWidget>
 
 class QSystemTrayIcon;
@@ -18,6 +19,8 @@ public:
     ~TDromletWindow() override;
 
     static const QString Caption;
+    // One of the built-in icons ("dromlet", "alarm-clock") from its PNG sizes.
+    static QIcon BuiltInIcon(const QString &name);
 
     void AddTrayIcon();
 

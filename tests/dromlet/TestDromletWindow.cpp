@@ -32,6 +32,7 @@ private slots:
     void minimisingHidesAndShowBringsBack();
     void withoutTrayMinimisedStaysOnTaskBar();
     void closingReportsTheEnd();
+    void iconsAreBuiltIn_data();
     void iconsAreBuiltIn();
 };
 
@@ -97,14 +98,38 @@ void TestDromletWindow::closingReportsTheEnd()
     QCOMPARE(closed.count(), 1);
 }
 
+void TestDromletWindow::iconsAreBuiltIn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("window") << QStringLiteral("dromlet");
+    QTest::newRow("tray") << QStringLiteral("alarm-clock");
+}
+
+// The alarm carries its icons as PNG renderings of the shared SVGs: every
+// size is there and looks as the SVG drawn at that size.
 void TestDromletWindow::iconsAreBuiltIn()
 {
-    for (const char *name : {":/icons/skarvel.svg", ":/icons/dromlet.svg", ":/icons/alarm-clock.svg"}) {
-        const QIcon icon{QLatin1String(name)};
-        QVERIFY2(!icon.pixmap(32, 32).isNull(), name);
+    QFETCH(QString, name);
+    const QIcon icon = TDromletWindow::BuiltInIcon(name);
+    const QIcon svg(QStringLiteral(":/icons/%1.svg").arg(name));
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        const QImage png = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn = svg.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(png.size(), drawn.size());
+        int worst = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb a = png.pixel(x, y), b = drawn.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1 px differs by %2").arg(size).arg(worst)));
     }
+    QVERIFY(!QIcon(QStringLiteral(":/icons/skarvel.svg")).pixmap(32, 32).isNull());
     TDromletWindow w(QStringLiteral("/nowhere"));
-    QVERIFY(!w.windowIcon().isNull());
+    QCOMPARE(w.windowIcon().availableSizes(), TDromletWindow::BuiltInIcon(QStringLiteral("dromlet")).availableSizes());
 }
 
 int main(int argc, char *argv[])
