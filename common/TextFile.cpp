@@ -77,13 +77,25 @@ bool WriteLines(const QString &path, const QList<QByteArray> &lines, QString *er
 bool AppendLine(const QString &path, const QByteArray &line, QString *error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!f.open(QIODevice::ReadWrite)) {
         if (error)
             *error = describe(path, QStringLiteral("Cannot write file"));
         return false;
     }
-    const QByteArray data = line + "\r\n";
-    if (f.write(data) != data.size() || !f.flush()) {
+    // A hand-edited file may end without a line end: close its last line
+    // first, so the new line never runs into it.
+    QByteArray data;
+    const qint64 size = f.size();
+    char last = '\n';
+    if (size > 0 && (!f.seek(size - 1) || !f.getChar(&last))) {
+        if (error)
+            *error = describe(path, QStringLiteral("Cannot read file"));
+        return false;
+    }
+    if (last != '\n')
+        data += "\r\n";
+    data += line + "\r\n";
+    if (!f.seek(size) || f.write(data) != data.size() || !f.flush()) {
         if (error)
             *error = describe(path, QStringLiteral("Cannot write file"));
         return false;

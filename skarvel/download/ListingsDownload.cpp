@@ -165,7 +165,8 @@ void TSkarvelForm::FlatSpeedButton19Click()
     FlatSpeedButton20->setEnabled(true);
     EnableDownloadControls(true);
     CloseSession();
-    if (raised)
+    // A window closed during the transfer has nobody left to tell.
+    if (raised && !closed_)
         ReportError(error);
 }
 
@@ -271,7 +272,8 @@ void TSkarvelForm::FlatSpeedButton20Click()
     EnableDownloadControls(true);
     CloseSession();
     if (raised) {
-        ReportError(error);
+        if (!closed_)
+            ReportError(error);
         return;
     }
     if (FlatComboBox1->count() > 0) {

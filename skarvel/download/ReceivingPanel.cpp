@@ -126,6 +126,9 @@ QWidget *TSkarvelForm::BuildListingsUrlGroup(QWidget *panel)
 
 void TSkarvelForm::SaveListingsUrl()
 {
+    // The window may have closed while an earlier step of the save waited.
+    if (!Settings())
+        return;
     QString error;
     const QString url = TListingsUpdater::NormalizeBaseUrl(ListingsUrlEdit->text(), &error);
     if (url.isEmpty()) {

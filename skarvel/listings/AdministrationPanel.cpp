@@ -178,7 +178,7 @@ void TSkarvelForm::DeleteChannel(const QString &name)
     // week deletion.
     QStringList notes;
     QString error;
-    if (!Administration::DeleteChannel(Selections()->WeekDirectory(), name, &notes, &error)) {
+    if (!Administration::DeleteChannel(CurrentWeekDirectory(), name, &notes, &error)) {
         // The lists stay as the index is, so list rows and index lines still match.
         ReportError(error);
         return;

@@ -52,17 +52,18 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
         if (!WeekStore::LookupShift(channel.name, &correction, error))
             return TNowStatus::Failed;
         // C++ % keeps the sign of the dividend, so -25 hours act as -1.
-        const int shift = 60 * (correction.hours % 24) + correction.minutes;
+        // 64-bit: a hand-edited "times.dat" may hold any whole number.
+        const qint64 shift = 60LL * (correction.hours % 24) + correction.minutes;
 
         qint64 dayBase = 0;
-        int previousTime = 0;
+        qint64 previousTime = 0;
         QString previousLine;
         for (const QString &line : lines) {
             const QString time = TimeText::ExtractLeadingTime(line);
             if (!TimeText::IsTimeText(time))
                 continue;
-            const int t = SelectionTime::TimeOfDay(time) + shift;
-            QString shown = TimeText::FormatMinutes(t) + QLatin1Char(' ') + line;
+            const qint64 t = SelectionTime::TimeOfDay(time) + shift;
+            QString shown = TimeText::FormatMinutes(int(t % MinutesPerDay)) + QLatin1Char(' ') + line;
             const qint64 previousStart = dayBase + previousTime;
             // A time earlier than the one before: the listing crossed midnight.
             if (previousTime > t)

@@ -58,8 +58,9 @@ QString FormatMinutes(int minutes)
 
 QString ShiftLeadingTime(const QString &line, int hours, int minutes)
 {
-    const int total = MinutesOf(ExtractLeadingTime(line)) + hours * 60 + minutes;
-    return FormatMinutes(total) + QLatin1Char(' ') + line;
+    // 64-bit: a hand-edited correction may hold any whole number.
+    const qint64 total = MinutesOf(ExtractLeadingTime(line)) + qint64(hours) * 60 + minutes;
+    return FormatMinutes(int(total % 1440)) + QLatin1Char(' ') + line;
 }
 
 QString ApplyShift(const QString &line, int hours, int minutes)

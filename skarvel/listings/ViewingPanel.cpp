@@ -187,7 +187,9 @@ void TSkarvelForm::FlatSpeedButton10Click()
 
 QString TSkarvelForm::CurrentWeekDirectory() const
 {
-    return WeekNaming::WeekDirectoryOf(FlatComboBox1->currentText());
+    // The week whose lists are loaded: after a week deletion the week list
+    // already shows another label while the viewer keeps the old week.
+    return selections_->WeekDirectory();
 }
 
 bool TSkarvelForm::ReadChannelIndex(const QString &weekDir)

@@ -215,12 +215,7 @@ bool TSkarvelForm::BuildWeekPrintout(QStringList *text)
 {
     for (QTextEdit *view : DayViews)
         view->clear();
-    const QString label = FlatComboBox1->currentText();
     QString error;
-    if (!WeekNaming::IsSafeWeekLabel(label, &error)) {
-        ReportError(QStringLiteral("The week label \"%1\" is refused (%2).").arg(label, error));
-        return false;
-    }
     QList<bool> channels;
     for (int i = 0; i < CheckListBox1->count(); ++i)
         channels.append(CheckListBox1->item(i)->checkState() == Qt::Checked);
@@ -230,7 +225,7 @@ bool TSkarvelForm::BuildWeekPrintout(QStringList *text)
         days[d] = WeekdayBoxes[d]->isChecked();
         captions[d] = WeekdayBoxes[d]->text();
     }
-    if (!ReportText::BuildWeekPrintout(WeekNaming::WeekDirectoryOf(label), channels, days, captions, text, &error)) {
+    if (!ReportText::BuildWeekPrintout(CurrentWeekDirectory(), channels, days, captions, text, &error)) {
         ReportError(error);
         return false;
     }

@@ -154,6 +154,10 @@ QString TSkarvelForm::ReadProxyPassword()
 
 void TSkarvelForm::KeepProxyPassword(const QString &password)
 {
+    // An empty field after a start-up read that got no answer means "unknown",
+    // not "forget": the stored password stays until the user changes it.
+    if (password.isEmpty() && !proxyPasswordKnown_)
+        return;
     if (password.isEmpty()) {
         ForgetProxyPassword();
         return;
@@ -350,7 +354,7 @@ bool TSkarvelForm::SaveSettings()
 
 void TSkarvelForm::FlatSpeedButton24Click()
 {
-    if (SaveSettings())
+    if (SaveSettings() && Settings())
         SaveListingsUrl();
 }
 

@@ -130,7 +130,7 @@ public:
     void FlatSpeedButton9Click();
     void FlatSpeedButton10Click();
     void FlatSpeedButton31Click();
-    // The week directory of the week list's current text.
+    // The directory of the week the viewer has loaded.
     QString CurrentWeekDirectory() const;
     // Fills the channel lists of every panel from the week's "aplp.dat".
     bool ReadChannelIndex(const QString &weekDir);

@@ -54,6 +54,17 @@ private slots:
         QCOMPARE(dir.Read("locked/f"), QByteArray("old\r\n"));
     }
 
+    void appendClosesAnUnterminatedLastLine()
+    {
+        TTempProgramDir dir;
+        dir.Write("dats.dat", "05.01.2004");
+        QVERIFY(TextFile::AppendLine("dats.dat", "12.01.2004", nullptr));
+        QVERIFY(TextFile::AppendLine("dats.dat", "19.01.2004", nullptr));
+        QCOMPARE(dir.Read("dats.dat"), QByteArray("05.01.2004\r\n12.01.2004\r\n19.01.2004\r\n"));
+        QVERIFY(TextFile::AppendLine("new.dat", "x", nullptr));
+        QCOMPARE(dir.Read("new.dat"), QByteArray("x\r\n"));
+    }
+
     void encodeReplacesWhatCp1251CannotHold()
     {
         QCOMPARE(TextFile::Encode(QString::fromUtf8("Ё ✓ €")), QByteArray("\xa8 ? \x88"));

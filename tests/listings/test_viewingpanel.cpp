@@ -162,6 +162,21 @@ private slots:
         QCOMPARE(form.RichEdit12->toPlainText(), QString());
     }
 
+    void aChannelOpensFromTheLoadedWeekWhateverTheListShows()
+    {
+        TSkarvelForm form;
+        form.FlatComboBox1->setCurrentIndex(0);
+        form.FlatComboBox1Change();
+        // As after a week deletion: the list moves on without reloading the viewer.
+        {
+            const QSignalBlocker quiet(form.FlatComboBox1);
+            form.FlatComboBox1->setCurrentIndex(1);
+        }
+        form.TextListBox1->setCurrentRow(0);
+        form.TextListBox1Click();
+        QCOMPARE(form.RichEdit2->toPlainText(), QString("Старый канал\n\n10:00 Старая передача"));
+    }
+
     void weekWithoutIndexIsReported()
     {
         dir->WriteLines("dats.dat", {"12.01.2004", "05.01.2004"});

@@ -51,6 +51,7 @@ private slots:
         QTest::newRow("zero leaves line") << "07:00 Новости" << 0 << 0 << "07:00 Новости";
         QTest::newRow("not a time line") << "12:3 Новости" << 5 << 0 << "12:3 Новости";
         QTest::newRow("out-of-range time") << "25:70 X" << 0 << 10 << "02:20 25:70 X";
+        QTest::newRow("hand-edited huge hours") << "07:00 X" << 35791400 << 0 << "15:00 07:00 X";
     }
     void shift()
     {

@@ -5,7 +5,10 @@
 #include "skarvel/shell/TSkarvelForm.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QStackedWidget>
@@ -70,6 +73,25 @@ private slots:
         TSkarvelForm form;
         QCOMPARE(form.PanelStack->currentWidget(), form.Panel2);
         QVERIFY(form.FlatComboBox1->isEnabled());
+    }
+
+    void closingWhileTheSettingsAreSavedLosesNothingAndDoesNotCrash()
+    {
+        TTempProgramDir dir;
+        dir.Write("dats.dat", "");
+        dir.Write("ag_news.dat", "");
+        TSkarvelForm form;
+        form.CheckBox1->click();
+        form.Edit1->setText("proxy.local");
+        form.Edit2->setText("3128");
+        form.CheckBox2->click();
+        form.CheckBox3->setChecked(true);
+        form.Edit4->setText("secret");
+        // The password store's wait lets the close in; the rest of the save must notice.
+        QTimer::singleShot(0, &form, &QWidget::close);
+        form.FlatSpeedButton24Click();
+        QVERIFY(!form.Settings());
+        QCOMPARE(TSettingsStore().ReadText("Proxy", "host"), QString("proxy.local"));
     }
 
     void secondInstanceEndsAtOnceWithoutWriting()
