@@ -65,6 +65,12 @@ QToolButton *makeButton(QWidget *parent, const char *name, const QString &captio
 void TSkarvelForm::OpenSettingsStore()
 {
     settings_ = std::make_unique<TSettingsStore>();
+    // Messages of the next steps (the password store) already speak the
+    // stored language; the language step proper still runs in its place.
+    TTextTable::SetLanguageOffset(settings_->ReadText(QStringLiteral("Main"), QStringLiteral("Lang")) ==
+                                          QLatin1String("rus")
+                                      ? TTextTable::Russian
+                                      : TTextTable::English);
 }
 
 void TSkarvelForm::FirstRunOrRestore()
