@@ -1,11 +1,12 @@
 // The receiving panel: its controls, the listings server field of the settings
 // panel, and the one HTTP session of the window with its status display.
 #include "common/TSettingsStore.h"
-#include "skarvel/shell/TTextTable.h"
 #include "skarvel/download/THttpSession.h"
 #include "skarvel/download/TListingsUpdater.h"
+#include "skarvel/shell/FlatButton.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSkarvelForm.h"
+#include "skarvel/shell/TTextTable.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -22,12 +23,7 @@ namespace {
 
 QToolButton *makeActionButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *b = MakeFlatButton(parent, QLatin1String(name), caption, TFlatKind::Push);
     b->setMinimumWidth(260);
     return b;
 }

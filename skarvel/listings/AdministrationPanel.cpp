@@ -1,10 +1,11 @@
 // Week and channel housekeeping on the settings panel.
 #include "common/TSettingsStore.h"
 #include "skarvel/listings/Administration.h"
-#include "skarvel/shell/TTextTable.h"
 #include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/shell/FlatButton.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSkarvelForm.h"
+#include "skarvel/shell/TTextTable.h"
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -18,12 +19,7 @@ namespace {
 
 QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *b = MakeFlatButton(parent, QLatin1String(name), caption, TFlatKind::Push);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
 }

@@ -1,9 +1,10 @@
 // The time-shift editor of the settings panel.
 #include "skarvel/listings/TimeShift.h"
 #include "skarvel/listings/WeekStore.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/shell/FlatButton.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSkarvelForm.h"
+#include "skarvel/shell/TTextTable.h"
 
 #include <QAbstractItemView>
 #include <QFrame>
@@ -19,12 +20,7 @@ namespace {
 
 QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *b = MakeFlatButton(parent, QLatin1String(name), caption, TFlatKind::Push);
     return b;
 }
 

@@ -3,6 +3,7 @@
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/shell/FlatButton.h"
 #include "skarvel/shell/TSkarvelForm.h"
 
 #include <QButtonGroup>
@@ -19,12 +20,7 @@ namespace {
 
 QToolButton *makeViewButton(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::StrongFocus);
+    auto *b = MakeFlatButton(parent, name, caption, TFlatKind::Toggle);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
 }

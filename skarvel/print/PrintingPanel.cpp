@@ -1,10 +1,11 @@
 // The printing panel: what to print and how the columns are laid out.
 #include "common/WeekNaming.h"
-#include "skarvel/shell/TTextTable.h"
 #include "skarvel/print/ReportLayout.h"
 #include "skarvel/print/ReportPreview.h"
 #include "skarvel/print/ReportText.h"
+#include "skarvel/shell/FlatButton.h"
 #include "skarvel/shell/TSkarvelForm.h"
+#include "skarvel/shell/TTextTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,12 +24,7 @@ namespace {
 
 QToolButton *makeChoiceButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::StrongFocus);
+    auto *b = MakeFlatButton(parent, QLatin1String(name), caption, TFlatKind::Toggle);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
 }

@@ -1,6 +1,7 @@
 // The alarm settings group of the settings panel, autostart and the desktop launcher.
 #include "common/TSettingsStore.h"
 #include "skarvel/shell/DesktopEntries.h"
+#include "skarvel/shell/FlatButton.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSkarvelForm.h"
 
@@ -23,13 +24,8 @@ const QString Section = QStringLiteral("dromlet");
 
 QToolButton *makeFlatButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::StrongFocus);
+    auto *b = MakeFlatButton(parent, QLatin1String(name), caption, TFlatKind::Push);
     b->setCursor(Qt::PointingHandCursor);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
 }
 

@@ -2,6 +2,7 @@
 // proxy group of the settings panel.
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
+#include "skarvel/shell/FlatButton.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSecretStore.h"
 #include "skarvel/shell/TSkarvelForm.h"
@@ -51,12 +52,7 @@ QString inLanguage(const char *english, const char *russian)
 
 QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *b = MakeFlatButton(parent, QLatin1String(name), caption, TFlatKind::Push);
     return b;
 }
 

@@ -5,6 +5,7 @@
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/shell/FlatButton.h"
 #include "skarvel/shell/TDialogs.h"
 
 #include <QApplication>
@@ -31,13 +32,7 @@ namespace {
 
 QToolButton *makePanelButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *b = MakeFlatButton(parent, QLatin1String(name), caption, TFlatKind::Toggle);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumWidth(156);
     return b;
