@@ -1,28 +1,19 @@
 // The alarm program: one instance per user, a small window, a tray icon and
 // one timer a minute.
+#include "common/SingleInstance.h"
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
 #include "dromlet/TDromletWindow.h"
 #include "dromlet/TSelectionAlarm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTextStream>
 #include <QTimer>
 
 namespace {
-
-QString InstanceLockPath(const QString &name)
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return QDir(dir).filePath(name + QStringLiteral(".lock"));
-}
 
 // For the end-to-end test only: DROMLET_TEST_MINUTE_MS=n makes a minute last n
 // milliseconds, for the timer and for the clock alike.

@@ -3,17 +3,7 @@
 #include "skarvel/shell/TSkarvelForm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
-
-QString InstanceLockPath(const QString &name)
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return QDir(dir).filePath(name + QStringLiteral(".lock"));
-}
 
 int RunSkarvel(int argc, char *argv[])
 {
