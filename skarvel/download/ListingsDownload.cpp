@@ -82,12 +82,8 @@ void TSkarvelForm::FlatSpeedButton19Click()
     };
 
     do {
-        const QString base = ListingsBaseUrl(&error);
+        const QString base = OpenListingsSession(&error);
         if (base.isEmpty()) {
-            raised = true;
-            break;
-        }
-        if (!OpenSession(&error)) {
             raised = true;
             break;
         }
@@ -184,12 +180,8 @@ void TSkarvelForm::FlatSpeedButton20Click()
     };
 
     do {
-        const QString base = ListingsBaseUrl(&error);
+        const QString base = OpenListingsSession(&error);
         if (base.isEmpty()) {
-            raised = true;
-            break;
-        }
-        if (!OpenSession(&error)) {
             raised = true;
             break;
         }

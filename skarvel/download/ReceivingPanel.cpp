@@ -141,6 +141,12 @@ QString TSkarvelForm::ListingsBaseUrl(QString *error) const
     return TListingsUpdater::NormalizeBaseUrl(ListingsUrlEdit->text(), error);
 }
 
+QString TSkarvelForm::OpenListingsSession(QString *error)
+{
+    const QString base = ListingsBaseUrl(error);
+    return !base.isEmpty() && OpenSession(error) ? base : QString();
+}
+
 TProxyParameters TSkarvelForm::ProxyParameters() const
 {
     // The proxy group is built by the settings panel; read whatever of it exists.

@@ -276,6 +276,8 @@ public:
     struct TProxyParameters ProxyParameters() const;
     // The listings directory address (ends in "/"), from the settings field.
     QString ListingsBaseUrl(QString *error) const;
+    // The checked listings address with the session opened, or empty with an error.
+    QString OpenListingsSession(QString *error);
     // Part of the settings-save button: stores the listings server address.
     void SaveListingsUrl();
     // Captions of the receiving panel's buttons in the current language.
