@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Build rules of the news-feed sources: pure functions from a reply body
+// (Windows-1251 decoded one byte to one character, nothing else converted) to
+// the entries added to the emptied text area. Each entry becomes the next line,
+// a CR LF inside it starts a further line, and an entry ending in CR LF is
+// followed by an empty line.
+namespace FeedSources {
+
+// What a service shows about itself; all of it comes from the settings.
+struct TFeedService
+{
+    QString name;            // first line and attribution
+    QString homePage;        // shown as a link, and in the attribution
+    QString pageAddress;     // EZHEpravda's second line
+    QString articleAddress;  // Korrespondent: an article id is appended to it
+    QString editorName;      // EZHEpravda's editor line
+    QString editorContact;
+};
+
+// The two services that publish their latest items as JavaScript arrays.
+enum class TArrayLayout { Korrespondent, UaSport };
+
+// Oreanda's ini-like records: "head=", "body=", "date=", "url=", "topic=".
+QStringList BuildOreanda(const QString &body, const TFeedService &service);
+
+// The raw reply kept beside the cache as "oreanda.tmp", replaced whole.
+inline constexpr char OreandaCopyName[] = "oreanda.tmp";
+bool WriteOreandaCopy(const QString &folder, const QByteArray &body, QString *error);
+
+// EZHEpravda: five opening lines, the body whole, three attribution lines.
+QStringList BuildEzhePravda(const QString &body, const TFeedService &service);
+
+// Korrespondent and uaSport: four arrays, always exactly twenty items.
+QStringList BuildNewsColumn(const QString &body, TArrayLayout layout, const TFeedService &service);
+
+// Podrobnosti: four opening lines, the body whole, two attribution lines.
+QStringList BuildPodrobnosti(const QString &body, const TFeedService &service);
+
+// The lottery results and RusDisney: the body alone.
+QStringList BuildPageBody(const QString &body);
+
+// "При использовании информации, обязательна ссылка на" and "name ( address )".
+QStringList Attribution(const QString &name, const QString &homePage);
+
+} // namespace FeedSources

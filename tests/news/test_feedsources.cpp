@@ -1,0 +1,251 @@
+#include "skarvel/news/FeedSources.h"
+
+#include "common/TextFile.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace FeedSources;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+TFeedService Service()
+{
+    TFeedService s;
+    s.name = QStringLiteral("Сервис.тест");
+    s.homePage = QStringLiteral("http://home.test/");
+    s.pageAddress = QStringLiteral("http://home.test/page");
+    s.articleAddress = QStringLiteral("http://home.test/jsclick.php?arid=");
+    s.editorName = QStringLiteral("Иван Редактор");
+    s.editorContact = QStringLiteral("editor@home.test");
+    return s;
+}
+
+QStringList OreandaHead()
+{
+    return {QStringLiteral("РИА \"Ореанда\" - десять последних новостей"), QStringLiteral("http://home.test/"),
+            QString()};
+}
+
+QString Record(const QString &n, const QString &keys)
+{
+    return QStringLiteral("[%1]\r\n").arg(n) + keys;
+}
+
+// A script that declares the four arrays the way the services write them.
+QString Arrays(const QString &ids, const QString &titles, const QString &dates, const QString &subs)
+{
+    return QStringLiteral("// column\r\nvar __kp_ids = new Array (%1);\r\nvar __kp_titles = new Array (%2);\r\n"
+                          "var __kp_dates = new Array (%3);\r\nvar __kp_subs = new Array (%4);\r\ndocument.write('');\r\n")
+        .arg(ids, titles, dates, subs);
+}
+
+struct TItem
+{
+    QString id, title, date, sub;
+};
+
+// Twenty items, the given ones first, the rest with every field empty.
+QList<TItem> Twenty(QList<TItem> items)
+{
+    while (items.size() < 20)
+        items << TItem{};
+    return items;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TArrayLayout)
+Q_DECLARE_METATYPE(QList<TItem>)
+
+class TestFeedSources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oreanda_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("items");
+
+        QTest::newRow("two records, the last topic runs to the end")
+            << Record("1", "head=Заголовок\r\nbody=Текст\r\ndate=01.02.2026\r\nurl=http://o.test/1\r\ntopic=Экономика\r\n")
+                   + Record("2", "head=Два\r\nbody=Б\r\ndate=02.02\r\nurl=u2\r\ntopic=Политика\r\n")
+            << QStringList{"=====\r\nЭкономика\r\nЗаголовок\r\n\r\nТекст\r\n\r\n01.02.2026\r\nhttp://o.test/1\r\n",
+                           "=====\r\nПолитика\r\nДва\r\n\r\nБ\r\n\r\n02.02\r\nu2\r\n"};
+
+        QTest::newRow("lower-case p breaks, upper-case P goes, markup removed in order")
+            << Record("1", "head=H<p>x\r\nbody=<P>a&nbsp;b</P>c<BR>d <FONT color=#800000>red</FONT>\r\n"
+                           "date=D\r\nurl=U\r\ntopic=T\r\n")
+            << QStringList{"=====\r\nT\r\nH\r\nx\r\n\r\nab\r\nc\r\nd red\r\n\r\nD\r\nU\r\n"};
+
+        QTest::newRow("no head: only the opening lines") << "[1]\r\ntitle=x\r\n" << QStringList{};
+        QTest::newRow("empty body") << "" << QStringList{};
+
+        QTest::newRow("record without topic swallows the next record")
+            << Record("1", "head=H1\r\nbody=B1\r\ndate=D1\r\nurl=U1\r\n")
+                   + Record("2", "head=H2\r\nbody=B2\r\ndate=D2\r\nurl=U2\r\ntopic=T2\r\n")
+            << QStringList{"=====\r\nT2\r\nH1\r\n\r\nB1\r\n\r\nD1\r\nU1\r\n[2]\r\nhead=H2\r\nbody=B2\r\ndate=D2\r\nurl=U2\r\n"};
+
+        QTest::newRow("last record without topic ends the records")
+            << Record("1", "head=H\r\nbody=B\r\ndate=D\r\nurl=U\r\n")
+            << QStringList{"=====\r\nH\r\n\r\nB\r\n\r\nD\r\n"};
+
+        // The missing "body=" costs the rest four characters, which eats "date=".
+        QTest::newRow("record without body")
+            << Record("1", "head=H\r\ndate=D\r\nurl=U\r\ntopic=T\r\n")
+            << QStringList{"=====\r\nT\r\n\r\n\r\nD\r\nU\r\n"};
+    }
+    void oreanda()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, items);
+        QCOMPARE(BuildOreanda(body, Service()), OreandaHead() + items);
+    }
+
+    void oreandaManyBrokenRecords()
+    {
+        // Each record lacks every key but "head=": the missing keys cut 16
+        // characters, the topic runs to the next "[".
+        const int records = 100000;
+        const QString body = QStringLiteral("[1]head=0123456789abcdefXY").repeated(records);
+        const QStringList view = BuildOreanda(body, Service());
+        QCOMPARE(view.size(), 3 + records);
+        QCOMPARE(view.at(3), QStringLiteral("=====\r\nXY\r\n\r\n"));
+        QCOMPARE(view.last(), view.at(3));
+    }
+
+    void oreandaCopyIsTheBodyUnchanged()
+    {
+        TTempProgramDir dir;
+        dir.Write(OreandaCopyName, "old and longer content");
+        const QByteArray body("head=\xc0\xff<p>\r\n\x00x", 14);
+        QString error;
+        QVERIFY2(WriteOreandaCopy(dir.Path(), body, &error), qPrintable(error));
+        QCOMPARE(dir.Read(OreandaCopyName), body);
+
+        QVERIFY(!WriteOreandaCopy(dir.FilePath("missing/folder"), body, &error));
+        QVERIFY2(error.contains(QLatin1String(OreandaCopyName)), qPrintable(error));
+    }
+
+    void ezhePravda()
+    {
+        const QString body = QStringLiteral("Первая новость\r\nВторая<p>\r\n");
+        QCOMPARE(BuildEzhePravda(body, Service()),
+                 (QStringList{"EZHEpravda", "http://home.test/page", "(информация добавляется в течение суток)", "", "",
+                              body, "При использовании информации, обязательна ссылка на",
+                              "ЕЖЕправду ( http://home.test/ )",
+                              "Ответственный редактор - Иван Редактор ( editor@home.test )"}));
+    }
+
+    void newsColumn_data()
+    {
+        QTest::addColumn<TArrayLayout>("layout");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QList<TItem>>("items");
+
+        const auto K = TArrayLayout::Korrespondent;
+        const auto U = TArrayLayout::UaSport;
+
+        QTest::newRow("three ids: the last goes to item 20")
+            << K << Arrays("1, 2, 3", "'Один', 'Два', 'Три'", "'10:00','11:00','12:00'", "'a','b','c'")
+            << [] {
+                   QList<TItem> items = Twenty({{"1", "Один", "10:00", "a"}, {"2", "Два", "11:00", "b"},
+                                                {"", "Три", "12:00", "c"}});
+                   items[19].id = "3";
+                   return items;
+               }();
+
+        QTest::newRow("section links become host and path before the link text")
+            << K
+            << Arrays("7", "'T'", "'D'",
+                      "'<A target=_blank href=\"http://k.test/world/\">Мир</a>', "
+                      "'<A target=_blank href=\"http://k.test/sport\">Спорт</a>'")
+            << [] {
+                   QList<TItem> items = Twenty({{"", "T", "D", "(k.test/world)Мир"}, {"", "", "", "(k.test/sport)Спорт"}});
+                   items[19].id = "7";
+                   return items;
+               }();
+
+        QTest::newRow("openings found without regard to case, values trimmed")
+            << K
+            << QStringLiteral("VAR __KP_IDS = NEW ARRAY ( 5 ,6 );Var __Kp_Titles = New Array ('  x  ');"
+                              "var __kp_DATES = new ARRAY ('\td\t');var __kp_subs = new array ('s');")
+            << [] {
+                   QList<TItem> items = Twenty({{"5", "x", "d", "s"}});
+                   items[19].id = "6";
+                   return items;
+               }();
+
+        QTest::newRow("no closing bracket: every field empty")
+            << K << QStringLiteral("var __kp_ids = new Array (1, 2, 3") << Twenty({});
+
+        QTest::newRow("no arrays at all") << U << QStringLiteral("<html>gone</html>") << Twenty({});
+
+        // The apostrophe in "It's" closes the title early; from there on the
+        // quotes pair up the other way, so the separators become the titles.
+        QTest::newRow("an apostrophe inside a title shifts the titles")
+            << K << Arrays("1,2,3,4", "'a', 'It's', 'b', 'c'", "", "")
+            << [] {
+                   QList<TItem> items =
+                       Twenty({{"1", "a", "", ""}, {"2", "It", "", ""}, {"3", ",", "", ""}, {"", ",", "", ""}});
+                   items[19].id = "4";
+                   return items;
+               }();
+
+        QTest::newRow("a pair of apostrophes inside a title adds an item")
+            << K << Arrays("", "'say 'hi' now', 'next'", "", "")
+            << Twenty({{"", "say", "", ""}, {"", "now", "", ""}, {"", "next", "", ""}});
+
+        QTest::newRow("uaSport ids lose their apostrophes")
+            << U << Arrays("'u1', 'u2'", "'Матч'", "'01.02'", "'Футбол'")
+            << [] {
+                   QList<TItem> items = Twenty({{"u1", "Матч", "01.02", "Футбол"}});
+                   items[19].id = "u2";
+                   return items;
+               }();
+
+        QTest::newRow("uaSport leaves section links alone")
+            << U << Arrays("1,", "'t'", "'d'", "'<A target=_blank href=\"http://s.test/\">x</a>'")
+            << Twenty({{"1", "t", "d", "<A target=_blank href=\"http://s.test/\">x</a>"}});
+    }
+    void newsColumn()
+    {
+        QFETCH(TArrayLayout, layout);
+        QFETCH(QString, body);
+        QFETCH(QList<TItem>, items);
+        const bool k = layout == TArrayLayout::Korrespondent;
+        QStringList expected{"Сервис.тест", "http://home.test/",
+                             k ? "(двадцать последних новостей)" : "(двадцать последних новостей спорта)", ""};
+        for (const TItem &it : items) {
+            expected << (k ? "(" + it.date + ") " + it.title + CrLf + "http://home.test/jsclick.php?arid=" + it.id + CrLf
+                                 + it.sub + CrLf
+                           : "(" + it.sub + ") " + it.title + CrLf + it.id + CrLf + it.date + CrLf);
+        }
+        expected << "При использовании информации, обязательна ссылка на" << "Сервис.тест ( http://home.test/ )";
+        QCOMPARE(BuildNewsColumn(body, layout, Service()), expected);
+    }
+
+    void podrobnosti()
+    {
+        // A KOI8-R reply read as Windows-1251 is not converted back.
+        const QString body = TextFile::Decode("document.write('\xf0\xd2\xc9');\r\n");
+        QCOMPARE(BuildPodrobnosti(body, Service()),
+                 (QStringList{"Сервис.тест", "http://home.test/", "(двадцать последних новостей)", "", body,
+                              "При использовании информации, обязательна ссылка на", "Сервис.тест ( http://home.test/ )"}));
+    }
+
+    void pageBody()
+    {
+        const QString body = QStringLiteral("<html>\r\nТираж 1\r\n</html>");
+        QCOMPARE(BuildPageBody(body), QStringList{body});
+        QCOMPARE(BuildPageBody(QString()), QStringList{QString()});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFeedSources)
+#include "test_feedsources.moc"
