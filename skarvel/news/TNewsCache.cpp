@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -35,15 +34,16 @@ const TCodePage &Cp1251()
     return page;
 }
 
-const QHash<char16_t, uchar> &Cp1251Bytes()
+// The byte of each character the code page holds above 0x7F; 0 for the rest.
+const std::vector<uchar> &Cp1251Bytes()
 {
-    static const QHash<char16_t, uchar> bytes = [] {
-        QHash<char16_t, uchar> h;
+    static const std::vector<uchar> bytes = [] {
+        std::vector<uchar> table(0x10000, 0);
         const TCodePage &page = Cp1251();
         for (int b = 0x80; b < 256; ++b)
             if (page[size_t(b)] != 0xFFFD)
-                h.insert(page[size_t(b)], uchar(b));
-        return h;
+                table[page[size_t(b)]] = uchar(b);
+        return table;
     }();
     return bytes;
 }
@@ -301,7 +301,7 @@ TNewsCache::TNewsCache(const QString &programDir) : programDir_(programDir)
 
 QByteArray TNewsCache::ToRtf(const QStringList &lines)
 {
-    const QHash<char16_t, uchar> &bytes = Cp1251Bytes();
+    const std::vector<uchar> &bytes = Cp1251Bytes();
     QByteArray out;
     out.reserve(200 + lines.size() * 80);
     out += "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049"
@@ -319,8 +319,8 @@ QByteArray TNewsCache::ToRtf(const QStringList &lines)
                 AppendHexByte(out, uchar(c));
             } else if (c < 0x80) {
                 out += char(c);
-            } else if (const auto it = bytes.constFind(c); it != bytes.constEnd()) {
-                AppendHexByte(out, it.value());
+            } else if (const uchar b = bytes[c]; b != 0) {
+                AppendHexByte(out, b);
             } else {
                 // Beyond the code page: Unicode escape with "?" for readers that do not know it.
                 out += "\\u" + QByteArray::number(int(qint16(c))) + '?';
