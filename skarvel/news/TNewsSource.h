@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "skarvel/news/RateRules.h"
+
+class TSettingsStore;
+
+using TBuildRule = QStringList (*)(const QByteArray &body, const RateRules::TRuleContext &context);
+
+// A reply format a source understands, by the name its format setting holds.
+struct TNewsFormat
+{
+    QString name;
+    TBuildRule rule = nullptr;
+};
+
+// One news source: a row of the panel's source table.
+struct TNewsSource
+{
+    enum class Area { Text, Page };
+
+    QString button;           // object name of its button
+    QString handler;          // name of its click handler
+    QString caption;
+    Area area = Area::Text;
+    QString key;              // prefix of its settings
+    QString defaultSite;      // the service's web address; also the request host
+    QString requestPath;      // path and query below the site
+    bool dateInQuery = false; // today's date is appended to the request
+    QString cacheFile;
+    QString emptyCacheMessage;
+    QList<TNewsFormat> formats; // the first is the default
+};
+
+// Settings of the sources: section "News", values "<key>Site" (the address
+// shown as a link, and the host of the default request), "<key>Address" (the
+// whole request address, today's date appended where the source wants it)
+// and "<key>Format" (which build rule reads the reply).
+namespace NewsSettings {
+extern const QString Section;
+QString SiteName(const TNewsSource &source);
+QString AddressName(const TNewsSource &source);
+QString FormatName(const TNewsSource &source);
+} // namespace NewsSettings
+
+// The source table of the panel; the news feeds add their rows here.
+const QList<TNewsSource> &NewsSources();
+// The row of a button, or nullptr.
+const TNewsSource *FindNewsSource(const QString &button);
+
+extern const QString RateEmptyCacheMessage;
+
+// Values of a source as the settings give them now.
+QString SiteAddress(const TNewsSource &source, const TSettingsStore &settings);
+QString RequestAddress(const TNewsSource &source, const TSettingsStore &settings, const QString &today);
+// The format the settings name, or the source's default for an unknown name.
+TNewsFormat FormatOf(const TNewsSource &source, const TSettingsStore &settings);
+
+// Today's date as the request and the heading carry it: dd, separator, mm,
+// separator, yyyy.
+QString DateText(const QDate &date, const QString &separator);
+// The separator of the user's short date format; "." when it has none.
+QString LocaleDateSeparator();

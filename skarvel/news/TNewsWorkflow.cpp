@@ -1,0 +1,112 @@
+#include "skarvel/news/TNewsWorkflow.h"
+
+#include "common/TClock.h"
+#include "skarvel/news/TNewsCache.h"
+#include "skarvel/shell/TTextTable.h"
+
+namespace {
+
+bool Russian()
+{
+    return TTextTable::LanguageOffset() == TTextTable::Russian;
+}
+
+} // namespace
+
+TNewsWorkflow::TNewsWorkflow(TNewsSession &session, TNewsCacheFiles &cache, TNewsOutputs &outputs,
+                             const TSettingsStore &settings, const TClock &clock)
+    : session_(session), cache_(cache), outputs_(outputs), settings_(settings), clock_(clock),
+      dateSeparator_(LocaleDateSeparator())
+{
+}
+
+QString TNewsWorkflow::Today() const
+{
+    return DateText(clock_.Now().date(), dateSeparator_);
+}
+
+QString TNewsWorkflow::BusyText()
+{
+    return Russian() ? QStringLiteral("Идет другая передача, новая не начата")
+                     : QStringLiteral("Another transfer is running; nothing was started");
+}
+
+QString TNewsWorkflow::FetchFailedText(const QString &reason)
+{
+    return (Russian() ? QStringLiteral("Не получено: ") : QStringLiteral("Not received: ")) + reason;
+}
+
+QString TNewsWorkflow::StatusReason(int statusCode)
+{
+    return (Russian() ? QStringLiteral("сервер ответил кодом %1") : QStringLiteral("the server answered %1"))
+        .arg(statusCode);
+}
+
+TNewsWorkflow::Outcome TNewsWorkflow::RunNewsSource(const TNewsSource &source, Mode mode)
+{
+    // Get keeps events flowing, so a second click can arrive here while a fetch runs.
+    if (running_ || session_.IsBusy()) {
+        outputs_.ShowStatus(BusyText());
+        return Outcome::Refused;
+    }
+    running_ = true;
+    if (source.area == TNewsSource::Area::Text)
+        outputs_.ShowTextArea();
+    else
+        outputs_.ShowPageArea();
+    const Outcome outcome = mode == Mode::Download ? Download(source) : View(source);
+    outputs_.ReleaseSourceGroup();
+    running_ = false;
+    return outcome;
+}
+
+TNewsWorkflow::Outcome TNewsWorkflow::Download(const TNewsSource &source)
+{
+    const QString today = Today();
+    const QString address = RequestAddress(source, settings_, today);
+    QString error;
+    bool fetched = session_.OpenSession(&error);
+    if (fetched) {
+        fetched = session_.Get(address, &error);
+        if (fetched && !session_.IsSuccess()) {
+            error = StatusReason(session_.StatusCode());
+            fetched = false;
+        }
+    }
+    const QByteArray body = fetched ? session_.Body() : QByteArray();
+    session_.CloseSession();
+    if (!fetched) {
+        outputs_.ShowStatus(FetchFailedText(error));
+        return Outcome::FetchFailed;
+    }
+
+    const TNewsFormat format = FormatOf(source, settings_);
+    const QStringList lines =
+        format.rule ? RateRules::EntriesToLines(format.rule(body, {SiteAddress(source, settings_), today}))
+                    : QStringList();
+    // The cache is written first, so a file error leaves the shown text and the file as they were.
+    if (!cache_.Save(source.cacheFile, lines, &error)) {
+        outputs_.ShowMessage(error);
+        return Outcome::FileError;
+    }
+    outputs_.SetLines(lines);
+    if (source.area == TNewsSource::Area::Page)
+        outputs_.ShowPage(address);
+    return Outcome::Shown;
+}
+
+TNewsWorkflow::Outcome TNewsWorkflow::View(const TNewsSource &source)
+{
+    if (!cache_.Exists(source.cacheFile)) {
+        outputs_.ShowMessage(source.emptyCacheMessage);
+        return Outcome::NoCache;
+    }
+    QStringList lines;
+    QString error;
+    if (!cache_.Load(source.cacheFile, &lines, &error)) {
+        outputs_.ShowMessage(error);
+        return Outcome::FileError;
+    }
+    outputs_.SetLines(lines);
+    return Outcome::Shown;
+}
