@@ -1,7 +1,10 @@
 #include "skarvel/news/FeedSources.h"
 
+#include "common/TSettingsStore.h"
+#include "common/TextFile.h"
 #include "skarvel/news/NewsText.h"
 
+#include <QDir>
 #include <QSaveFile>
 #include <QSet>
 
@@ -207,6 +210,161 @@ QStringList BuildPodrobnosti(const QString &body, const TFeedService &service)
 QStringList BuildPageBody(const QString &body)
 {
     return {body};
+}
+
+namespace {
+
+// What a feed shows about its service, by default; every value is a setting.
+struct TFeedDefaults
+{
+    QString key;
+    QString name;
+    bool captionIsSetting = false;
+    QString editorName;
+    QString editorContact;
+};
+
+const QList<TFeedDefaults> &FeedDefaults()
+{
+    static const QList<TFeedDefaults> defaults{
+        {QStringLiteral("oreanda"), QStringLiteral("РИА \"Ореанда\""), false, {}, {}},
+        {QStringLiteral("ezhe"), QStringLiteral("EZHEpravda"), false, QStringLiteral("редакция EZHEpravda"),
+         QStringLiteral("https://www.ezhe.ru/")},
+        {QStringLiteral("kornet"), QStringLiteral("Korrespondent.net"), true, {}, {}},
+        {QStringLiteral("uasport"), QStringLiteral("uaSport.net"), true, {}, {}},
+        {QStringLiteral("podrobn"), QStringLiteral("Podrobnosti.ua"), true, {}, {}},
+        {QStringLiteral("unl"), QStringLiteral("УНЛ"), false, {}, {}},
+        {QStringLiteral("rusdisn"), QStringLiteral("RusDisney"), true, {}, {}},
+    };
+    return defaults;
+}
+
+const TFeedDefaults *DefaultsOf(const QString &key)
+{
+    for (const TFeedDefaults &d : FeedDefaults())
+        if (d.key == key)
+            return &d;
+    return nullptr;
+}
+
+TFeedService ServiceFor(const char *key, const RateRules::TRuleContext &context)
+{
+    const TSettingsStore settings;
+    return ServiceOf(QLatin1String(key), context.site, settings);
+}
+
+QStringList OreandaRule(const QByteArray &body, const RateRules::TRuleContext &context)
+{
+    // The raw reply is kept beside the caches, in the program directory. Its
+    // failure cannot stop the run from here; the cache write that follows goes
+    // to the same folder and reports there.
+    QString error;
+    if (!WriteOreandaCopy(QDir::currentPath(), body, &error))
+        qWarning("%s", qPrintable(error));
+    return BuildOreanda(TextFile::Decode(body), ServiceFor("oreanda", context));
+}
+
+QStringList EzheRule(const QByteArray &body, const RateRules::TRuleContext &context)
+{
+    return BuildEzhePravda(TextFile::Decode(body), ServiceFor("ezhe", context));
+}
+
+QStringList KorrespondentRule(const QByteArray &body, const RateRules::TRuleContext &context)
+{
+    return BuildNewsColumn(TextFile::Decode(body), TArrayLayout::Korrespondent, ServiceFor("kornet", context));
+}
+
+QStringList UaSportRule(const QByteArray &body, const RateRules::TRuleContext &context)
+{
+    return BuildNewsColumn(TextFile::Decode(body), TArrayLayout::UaSport, ServiceFor("uasport", context));
+}
+
+QStringList PodrobnostiRule(const QByteArray &body, const RateRules::TRuleContext &context)
+{
+    return BuildPodrobnosti(TextFile::Decode(body), ServiceFor("podrobn", context));
+}
+
+QStringList PageBodyRule(const QByteArray &body, const RateRules::TRuleContext &)
+{
+    return BuildPageBody(TextFile::Decode(body));
+}
+
+TNewsSource Row(const char *button, const QString &caption, TNewsSource::Area area, const char *key,
+                const char *site, const char *path, const char *cacheFile, const QString &emptyCacheMessage,
+                TNewsFormat format)
+{
+    TNewsSource s;
+    s.button = QLatin1String(button);
+    s.handler = s.button + QStringLiteral("Click");
+    s.caption = caption;
+    s.area = area;
+    s.key = QLatin1String(key);
+    s.defaultSite = QLatin1String(site);
+    s.requestPath = QLatin1String(path);
+    s.cacheFile = QLatin1String(cacheFile);
+    s.emptyCacheMessage = emptyCacheMessage;
+    s.formats = {format};
+    return s;
+}
+
+} // namespace
+
+QList<TNewsSource> Rows()
+{
+    using Area = TNewsSource::Area;
+    const QString news = RateEmptyCacheMessage;
+    const QString draws =
+        QStringLiteral("Сохраненного файла с результатами тиражей нет. Необходимо получить его из Интернета.");
+    return {
+        Row("FlatSpeedButton43", QStringLiteral("РИА \"Ореанда\""), Area::Text, "oreanda", "https://www.oreanda.ru/",
+            "/newstopic/oreandaru.ini", "oreanda.nws", news, {QStringLiteral("ini"), &OreandaRule}),
+        Row("FlatSpeedButton47", QStringLiteral("EZHEpravda"), Area::Text, "ezhe", "https://www.ezhe.ru/",
+            "/data/pravda/topost.txt", "ezhe.nws", news, {QStringLiteral("text"), &EzheRule}),
+        Row("FlatSpeedButton51", QStringLiteral("Korrespondent.net"), Area::Text, "kornet", "https://korrespondent.net/",
+            "/data/newscolumn.js", "kornet.nws", news, {QStringLiteral("js"), &KorrespondentRule}),
+        Row("FlatSpeedButton26", QStringLiteral("uaSport.net"), Area::Text, "uasport", "https://uasport.net/",
+            "/newscolumn/newscolumn.js", "uasport.nws", news, {QStringLiteral("js"), &UaSportRule}),
+        Row("FlatSpeedButton25", QStringLiteral("Podrobnosti.ua"), Area::Page, "podrobn", "https://podrobnosti.ua/",
+            "/export/javascript/710/0/20/koi8/0/0/0/", "podrobn.nws", news, {QStringLiteral("page"), &PodrobnostiRule}),
+        Row("FlatSpeedButton52", QStringLiteral("УНЛ результаты тиражей"), Area::Page, "unl", "https://unl.ua/",
+            "/pages/express.shtml", "unl.nws", draws, {QStringLiteral("page"), &PageBodyRule}),
+        Row("FlatSpeedButton53", QStringLiteral("RusDisney"), Area::Page, "rusdisn", "https://www.rusdisney.ru/",
+            "/news/newstv.php", "rusdisn.nws", news, {QStringLiteral("page"), &PageBodyRule}),
+    };
+}
+
+QString CaptionOf(const TNewsSource &source, const TSettingsStore &settings)
+{
+    const TFeedDefaults *d = DefaultsOf(source.key);
+    if (!d || !d->captionIsSetting)
+        return source.caption;
+    const QString caption =
+        settings.ReadText(NewsSettings::Section, source.key + QStringLiteral("Caption"), source.caption).trimmed();
+    return caption.isEmpty() ? source.caption : caption;
+}
+
+TFeedService ServiceOf(const QString &key, const QString &site, const TSettingsStore &settings)
+{
+    static const TFeedDefaults none;
+    const TFeedDefaults *d = DefaultsOf(key);
+    if (!d)
+        d = &none;
+    const auto read = [&](const char *name, const QString &def) {
+        const QString value = settings.ReadText(NewsSettings::Section, key + QLatin1String(name), def).trimmed();
+        return value.isEmpty() ? def : value;
+    };
+    QString host = site;
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+
+    TFeedService s;
+    s.name = read("Name", d->name);
+    s.homePage = site;
+    s.pageAddress = read("Page", site);
+    s.articleAddress = read("Article", host + QStringLiteral("/jsclick.php?arid="));
+    s.editorName = read("Editor", d->editorName);
+    s.editorContact = read("EditorContact", d->editorContact);
+    return s;
 }
 
 } // namespace FeedSources

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "skarvel/news/TNewsSource.h"
+
+class TSettingsStore;
+
 // Build rules of the news-feed sources: pure functions from a reply body
 // (Windows-1251 decoded one byte to one character, nothing else converted) to
 // the entries added to the emptied text area. Each entry becomes the next line,
@@ -46,5 +50,19 @@ QStringList BuildPageBody(const QString &body);
 
 // "При использовании информации, обязательна ссылка на" and "name ( address )".
 QStringList Attribution(const QString &name, const QString &homePage);
+
+// The seven feed sources, rows of the panel's source table. Besides the
+// table's own settings ("<key>Site", "<key>Address", "<key>Format") a feed
+// reads "<key>Name", "<key>Caption", "<key>Page", "<key>Article",
+// "<key>Editor" and "<key>EditorContact" from the same section, where it uses them.
+QList<TNewsSource> Rows();
+
+// The caption of a source button: a setting for the services whose names read
+// like domain names, the fixed caption for every other source.
+QString CaptionOf(const TNewsSource &source, const TSettingsStore &settings);
+
+// What the service of a feed row shows about itself, from the settings; site
+// is the service's address as the source table gives it.
+TFeedService ServiceOf(const QString &key, const QString &site, const TSettingsStore &settings);
 
 } // namespace FeedSources

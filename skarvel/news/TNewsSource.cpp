@@ -1,6 +1,7 @@
 #include "skarvel/news/TNewsSource.h"
 
 #include "common/TSettingsStore.h"
+#include "skarvel/news/FeedSources.h"
 
 #include <QLocale>
 
@@ -56,6 +57,7 @@ const QList<TNewsSource> &NewsSources()
         nbk.formats = {{QStringLiteral("page"), &RateRules::BuildNbkPage},
                        {QStringLiteral("rss"), &RateRules::BuildNbkRss}};
         s.append(nbk);
+        s += FeedSources::Rows();
         return s;
     }();
     return sources;

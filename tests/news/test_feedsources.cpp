@@ -1,5 +1,6 @@
 #include "skarvel/news/FeedSources.h"
 
+#include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 
 #include "tests/support/TestSupport.h"
@@ -237,6 +238,89 @@ private slots:
         QCOMPARE(BuildPodrobnosti(body, Service()),
                  (QStringList{"Сервис.тест", "http://home.test/", "(двадцать последних новостей)", "", body,
                               "При использовании информации, обязательна ссылка на", "Сервис.тест ( http://home.test/ )"}));
+    }
+
+    void rows_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("cacheFile");
+        QTest::addColumn<bool>("drawsMessage");
+        QTest::newRow("Oreanda") << "FlatSpeedButton43" << false << "/newstopic/oreandaru.ini" << "oreanda.nws" << false;
+        QTest::newRow("EZHEpravda") << "FlatSpeedButton47" << false << "/data/pravda/topost.txt" << "ezhe.nws" << false;
+        QTest::newRow("Korrespondent") << "FlatSpeedButton51" << false << "/data/newscolumn.js" << "kornet.nws" << false;
+        QTest::newRow("uaSport") << "FlatSpeedButton26" << false << "/newscolumn/newscolumn.js" << "uasport.nws" << false;
+        QTest::newRow("Podrobnosti") << "FlatSpeedButton25" << true << "/export/javascript/710/0/20/koi8/0/0/0/"
+                                     << "podrobn.nws" << false;
+        QTest::newRow("lottery") << "FlatSpeedButton52" << true << "/pages/express.shtml" << "unl.nws" << true;
+        QTest::newRow("RusDisney") << "FlatSpeedButton53" << true << "/news/newstv.php" << "rusdisn.nws" << false;
+    }
+    void rows()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, page);
+        QFETCH(QString, path);
+        QFETCH(QString, cacheFile);
+        QFETCH(bool, drawsMessage);
+        ResetSettingsFile();
+        const TNewsSource *source = FindNewsSource(button);
+        QVERIFY(source);
+        QCOMPARE(source->handler, button + "Click");
+        QCOMPARE(source->area, page ? TNewsSource::Area::Page : TNewsSource::Area::Text);
+        QCOMPARE(source->cacheFile, cacheFile);
+        QCOMPARE(source->emptyCacheMessage,
+                 drawsMessage ? "Сохраненного файла с результатами тиражей нет. Необходимо получить его из Интернета."
+                              : "Сохраненных новостей нет. Надо получить последние новости из Интернет.");
+        QVERIFY(source->formats.size() == 1 && source->formats.first().rule);
+
+        TSettingsStore settings;
+        const QUrl address(RequestAddress(*source, settings, QString()));
+        QCOMPARE(address.scheme(), QStringLiteral("https"));
+        QCOMPARE(address.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority), path);
+        QVERIFY(settings.WriteText(NewsSettings::Section, NewsSettings::SiteName(*source), "http://127.0.0.1:8080/"));
+        QCOMPARE(RequestAddress(*source, settings, QString()), "http://127.0.0.1:8080" + path);
+    }
+
+    void serviceTextsAreSettings()
+    {
+        ResetSettingsFile();
+        TSettingsStore settings;
+        const TNewsSource &kornet = *FindNewsSource("FlatSpeedButton51");
+        QCOMPARE(CaptionOf(kornet, settings), QStringLiteral("Korrespondent.net"));
+        QVERIFY(settings.WriteText(NewsSettings::Section, "kornetCaption", "Корреспондент"));
+        QVERIFY(settings.WriteText(NewsSettings::Section, "kornetName", "Корреспондент"));
+        QCOMPARE(CaptionOf(kornet, settings), QStringLiteral("Корреспондент"));
+        // Fixed captions stay whatever the settings hold.
+        QVERIFY(settings.WriteText(NewsSettings::Section, "unlCaption", "x"));
+        QCOMPARE(CaptionOf(*FindNewsSource("FlatSpeedButton52"), settings), QStringLiteral("УНЛ результаты тиражей"));
+
+        // The row's rule reads the texts of its service as they are now.
+        const QStringList view = kornet.formats.first().rule(Arrays("42,", "'T'", "'D'", "'S'").toLatin1(),
+                                                             {QStringLiteral("http://k.test/"), QString()});
+        QCOMPARE(view.first(), QStringLiteral("Корреспондент"));
+        QCOMPARE(view.at(1), QStringLiteral("http://k.test/"));
+        QCOMPARE(view.at(4), QStringLiteral("(D) T\r\nhttp://k.test/jsclick.php?arid=42\r\nS\r\n"));
+        QCOMPARE(view.last(), QStringLiteral("Корреспондент ( http://k.test/ )"));
+
+        QVERIFY(settings.WriteText(NewsSettings::Section, "ezheEditor", "Пётр"));
+        QVERIFY(settings.WriteText(NewsSettings::Section, "ezhePage", "http://e.test/pravda"));
+        const QStringList ezhe =
+            FindNewsSource("FlatSpeedButton47")->formats.first().rule("\xc4\xe0", {"http://e.test/", QString()});
+        QCOMPARE(ezhe.at(1), QStringLiteral("http://e.test/pravda"));
+        QCOMPARE(ezhe.at(5), QStringLiteral("Да"));
+        QVERIFY2(ezhe.last().startsWith(QStringLiteral("Ответственный редактор - Пётр ( ")), qPrintable(ezhe.last()));
+    }
+
+    void oreandaRowKeepsTheRawReply()
+    {
+        TTempProgramDir dir;  // the working directory while it lives
+        const QByteArray body = "[1]\r\nhead=\xc7<p>\r\nbody=b\r\ndate=d\r\nurl=u\r\ntopic=t\r\n";
+        const QStringList view =
+            FindNewsSource("FlatSpeedButton43")->formats.first().rule(body, {"http://o.test/", QString()});
+        QCOMPARE(dir.Read(OreandaCopyName), body);
+        QCOMPARE(view.size(), 4);
+        QCOMPARE(view.at(3), QStringLiteral("=====\r\nt\r\nЗ\r\n\r\n\r\nb\r\n\r\nd\r\nu\r\n"));
     }
 
     void pageBody()
