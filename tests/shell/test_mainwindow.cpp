@@ -2,7 +2,7 @@
 #include "common/TSettingsStore.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSkarvelApp.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "skarvel/shell/TTextTable.h"
 #include "tests/support/TestSupport.h"
 
@@ -84,15 +84,15 @@ private slots:
         dir.Write("dats.dat", "");
         dir.Write("ag_news.dat", "");
         TSkarvelForm form;
-        form.CheckBox1->click();
-        form.Edit1->setText("proxy.local");
-        form.Edit2->setText("3128");
-        form.CheckBox2->click();
-        form.CheckBox3->setChecked(true);
-        form.Edit4->setText("secret");
+        form.Panel4->ProxyGroup->CheckBox1->click();
+        form.Panel4->ProxyGroup->Edit1->setText("proxy.local");
+        form.Panel4->ProxyGroup->Edit2->setText("3128");
+        form.Panel4->ProxyGroup->CheckBox2->click();
+        form.Panel4->ProxyGroup->CheckBox3->setChecked(true);
+        form.Panel4->ProxyGroup->Edit4->setText("secret");
         // The password store's wait lets the close in; the rest of the save must notice.
         QTimer::singleShot(0, &form, &QWidget::close);
-        form.FlatSpeedButton24Click();
+        form.Panel4->FlatSpeedButton24Click();
         QVERIFY(!form.Settings());
         QCOMPARE(TSettingsStore().ReadText("Proxy", "host"), QString("proxy.local"));
     }
