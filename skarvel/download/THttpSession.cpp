@@ -5,7 +5,9 @@
 #include <QEventLoop>
 #include <QHostInfo>
 #include <QNetworkProxy>
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
 #include <QTimer>
 
 void THttpRequest::SetHeader(const QByteArray &name, const QByteArray &value)
@@ -83,7 +85,7 @@ void THttpSession::NMHTTP1AboutToSend(THttpRequest *request) const
 {
     request->SetHeader("Pragma", "no-cache");
     request->SetHeader("Cache-Control", "no-cache,no-store");
-    if (proxy_.use && proxy_.passwordRequired)
+    if (proxy_.use && proxy_.passwordRequired && !tunnel_)
         request->SetHeader("Proxy-Authorization",
                            "Basic " + EncodeBase64(TextFile::Encode(proxy_.login + QLatin1Char(':') + proxy_.password)));
 }
@@ -91,7 +93,7 @@ void THttpSession::NMHTTP1AboutToSend(THttpRequest *request) const
 THttpRequest THttpSession::BuildRequest(const QUrl &url) const
 {
     THttpRequest r;
-    if (proxy_.use) {
+    if (proxy_.use && !tunnel_) {
         r.requestLine = "GET " + url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment) + " HTTP/1.0";
         r.SetHeader("Proxy-Connection", "Keep-Alive");
     } else {
@@ -163,8 +165,9 @@ bool THttpSession::Get(const QString &urlText, QString *error)
     for (int redirects = 0;; ++redirects) {
         if (!url.isValid() || url.host().isEmpty())
             return fail(tr("Invalid address: %1").arg(url.toString()));
-        if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
-            return fail(tr("Only http:// addresses are supported: %1").arg(url.toString()));
+        if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 &&
+            url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            return fail(tr("Only http:// and https:// addresses are supported: %1").arg(url.toString()));
         if (url.path().isEmpty())
             url.setPath(QStringLiteral("/"));
 
@@ -245,6 +248,97 @@ bool THttpSession::Resolve(QString *host, QHostAddress *address, QString *error)
     return false;
 }
 
+namespace {
+
+bool IsSecure(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+QByteArray HostAndPort(const QUrl &url)
+{
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    return host + ':' + QByteArray::number(url.port(IsSecure(url) ? 443 : 80));
+}
+
+} // namespace
+
+QByteArray THttpSession::ConnectRequest(const QUrl &url) const
+{
+    THttpRequest r;
+    r.requestLine = "CONNECT " + HostAndPort(url) + " HTTP/1.0";
+    r.SetHeader("Host", HostAndPort(url));
+    r.SetHeader("Proxy-Connection", "Keep-Alive");
+    if (proxy_.passwordRequired)
+        r.SetHeader("Proxy-Authorization",
+                    "Basic " + EncodeBase64(TextFile::Encode(proxy_.login + QLatin1Char(':') + proxy_.password)));
+    return r.Serialize();
+}
+
+bool THttpSession::OpenTunnel(const QUrl &url, QString *error)
+{
+    const QString target = QString::fromLatin1(HostAndPort(url));
+    readingTunnelReply_ = true;
+    buffer_.clear();
+    wait_ = Wait::Pending;
+    StartTimer();
+    socket_->write(ConnectRequest(url));
+    socket_->flush();
+    WaitForResult();
+    readingTunnelReply_ = false;
+    if (wait_ == Wait::Failed) {
+        *error = waitError_;
+        return false;
+    }
+    qsizetype end = buffer_.indexOf("\r\n\r\n");
+    if (end < 0)
+        end = buffer_.indexOf("\n\n");
+    if (end < 0) {
+        *error = tr("The proxy closed the connection instead of opening a tunnel to %1").arg(target);
+        return false;
+    }
+    const QByteArray statusLine = buffer_.left(buffer_.indexOf('\n')).trimmed();
+    const QList<QByteArray> parts = statusLine.split(' ');
+    const int status = parts.size() >= 2 && parts.at(0).startsWith("HTTP/") ? parts.at(1).toInt() : 0;
+    buffer_.clear();
+    if (status < 200 || status > 299) {
+        *error = tr("The proxy refused the tunnel to %1: %2").arg(target, QString::fromLatin1(statusLine));
+        return false;
+    }
+    return true;
+}
+
+bool THttpSession::StartEncryption(const QUrl &url, QString *error)
+{
+    const QString host = url.host();
+    if (!QSslSocket::supportsSsl()) {
+        *error = tr("Secure connection to %1 failed: TLS is not available on this system").arg(host);
+        return false;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!extraCas_.isEmpty())
+        config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCas_);
+    socket_->setSslConfiguration(config);
+    // Checked against the address's host name even though the connection was made to an address.
+    socket_->setPeerVerifyName(host);
+    sslErrors_.clear();
+    wait_ = Wait::Pending;
+    StartTimer();
+    socket_->startClientEncryption();
+    WaitForResult();
+    if (wait_ == Wait::Done && socket_->isEncrypted())
+        return true;
+    if (!sslErrors_.isEmpty())
+        *error = tr("The certificate of %1 was not accepted: %2").arg(host, sslErrors_);
+    else
+        *error = tr("Secure connection to %1 failed: %2")
+                     .arg(host, waitError_.isEmpty() ? tr("the server closed the connection") : waitError_);
+    return false;
+}
+
 bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
 {
     QUrl url = requested;
@@ -257,6 +351,8 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
     hasContentLength_ = false;
     bytesSent_ = bytesRecvd_ = bytesTotal_ = 0;
     wait_ = Wait::Pending;
+    const bool secure = IsSecure(url);
+    tunnel_ = proxy_.use && secure;
 
     QString host = proxy_.use ? proxy_.host.trimmed() : url.host();
     const QString before = host;
@@ -265,7 +361,7 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
         return false;
     if (!proxy_.use && host != before)
         url.setHost(host);
-    const quint16 port = proxy_.use ? proxyPort_ : quint16(url.port(80));
+    const quint16 port = proxy_.use ? proxyPort_ : quint16(url.port(secure ? 443 : 80));
     const QByteArray request = BuildRequest(url).Serialize();
     emit HostResolved();
     if (aborted_) {
@@ -273,24 +369,35 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
         return false;
     }
 
-    QTcpSocket socket;
+    QSslSocket socket;
     socket.setProxy(QNetworkProxy::NoProxy);
     socket_ = &socket;
-    connect(&socket, &QTcpSocket::connected, this, [this] {
+    connect(&socket, &QSslSocket::connected, this, [this] {
         connected_ = true;
         Finish(Wait::Done);
     });
-    connect(&socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+    connect(&socket, &QSslSocket::encrypted, this, [this] { Finish(Wait::Done); });
+    connect(&socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        QStringList reasons;
+        for (const QSslError &e : errors)
+            reasons << e.errorString();
+        reasons.removeDuplicates();
+        sslErrors_ = reasons.join(QStringLiteral("; "));
+    });
+    connect(&socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         if (connected_ && e == QAbstractSocket::RemoteHostClosedError)
             return;
         Finish(Wait::Failed, socket_->errorString());
     });
-    connect(&socket, &QTcpSocket::bytesWritten, this, [this](qint64 n) {
+    connect(&socket, &QSslSocket::bytesWritten, this, [this](qint64 n) {
+        // The tunnel request is the proxy's business; the counter shows the request.
+        if (readingTunnelReply_)
+            return;
         bytesSent_ += n;
         emit PacketSent();
     });
-    connect(&socket, &QTcpSocket::readyRead, this, &THttpSession::OnReadyRead);
-    connect(&socket, &QTcpSocket::disconnected, this, [this] {
+    connect(&socket, &QSslSocket::readyRead, this, &THttpSession::OnReadyRead);
+    connect(&socket, &QSslSocket::disconnected, this, [this] {
         OnReadyRead();
         Finish(Wait::Done);
     });
@@ -299,14 +406,24 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
         socket.disconnect(this);
         socket.abort();
         socket_ = nullptr;
+        tunnel_ = false;
+        readingTunnelReply_ = false;
     };
 
     wait_ = Wait::Pending;
     StartTimer();
     socket.connectToHost(address, port);
     WaitForResult();
-    if (wait_ == Wait::Failed || !connected_) {
+    bool ready = wait_ != Wait::Failed && connected_;
+    if (!ready)
         *error = waitError_;
+    if (ready && tunnel_)
+        ready = OpenTunnel(url, error);
+    if (ready && secure)
+        ready = StartEncryption(url, error);
+    if (!ready) {
+        if (aborted_)
+            *error = tr("The transfer was aborted");
         cleanup();
         emit ConnectionFailed();
         return false;
@@ -356,6 +473,14 @@ void THttpSession::OnReadyRead()
     if (chunk.isEmpty())
         return;
     StartTimer();
+    if (readingTunnelReply_) {
+        buffer_ += chunk;
+        if (buffer_.contains("\r\n\r\n") || buffer_.contains("\n\n"))
+            Finish(Wait::Done);
+        else if (buffer_.size() > MaxHeaderBytes)
+            Finish(Wait::Failed, tr("The proxy's answer is larger than %1 bytes").arg(MaxHeaderBytes));
+        return;
+    }
     if (!headerDone_) {
         buffer_ += chunk;
         qsizetype end = buffer_.indexOf("\r\n\r\n");

@@ -5,12 +5,13 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <functional>
 
 class QEventLoop;
-class QTcpSocket;
+class QSslSocket;
 class QTimer;
 
 // Proxy fields as the user typed them; the port is converted when a session opens.
@@ -40,9 +41,11 @@ struct THttpRequest
 // Standard Base64 (RFC 4648), padded, without line breaks.
 QByteArray EncodeBase64(const QByteArray &bytes);
 
-// HTTP/1.0 GET over a plain TCP socket, directly or through a proxy. Get is
-// synchronous for its caller but keeps the event loop running, so the window
-// repaints and the abort button works while a reply arrives.
+// HTTP/1.0 GET over TCP, or over TLS for https addresses, directly or through
+// a proxy (https through a CONNECT tunnel). The server's certificate is
+// verified against the system's trust store; one that does not verify fails
+// the transfer. Get is synchronous for its caller but keeps the event loop
+// running, so the window repaints and the abort button works while a reply arrives.
 class THttpSession : public QObject
 {
     Q_OBJECT
@@ -59,7 +62,8 @@ public:
     // False with an error when a proxy is in use and its port is not a whole number.
     bool OpenSession(int timeoutSeconds, const TProxyParameters &proxy, QString *error);
 
-    // Fetches an absolute "http://" address, following 300-302 redirects.
+    // Fetches an absolute "http://" or "https://" address, following 300-302
+    // redirects between the two.
     // True for every reply that arrives, whatever its status; false with an
     // error when the host is unknown, the connection fails, the time-out
     // expires, the transfer is aborted or the reply is malformed or too large.
@@ -79,7 +83,9 @@ public:
     qint64 BytesTotal() const { return bytesTotal_; }
 
     // Runs before every request, each repeated request of a redirect included:
-    // sets the no-cache headers and, through a proxy that needs it, the credentials.
+    // sets the no-cache headers and, through a proxy that needs it, the
+    // credentials. Inside a tunnel the request reaches the server itself, so
+    // the proxy's credentials are never put on it (they travel on CONNECT only).
     void NMHTTP1AboutToSend(THttpRequest *request) const;
 
     // Asked when a host name does not resolve, at most once per request; false
@@ -93,6 +99,8 @@ public:
     void SetResolver(Resolver resolver) { resolver_ = std::move(resolver); }
 
     void SetMaxBodyBytes(qint64 bytes) { maxBodyBytes_ = bytes; }
+    // Certificate authorities trusted besides the system's; tests bring their own.
+    void AddCaCertificates(const QList<QSslCertificate> &certificates) { extraCas_ += certificates; }
     static QByteArray Identification();
 
 signals:
@@ -108,6 +116,9 @@ signals:
 private:
     enum class Wait { Pending, Done, Failed };
     bool FetchOnce(const QUrl &url, QString *error);
+    bool OpenTunnel(const QUrl &url, QString *error);
+    bool StartEncryption(const QUrl &url, QString *error);
+    QByteArray ConnectRequest(const QUrl &url) const;
     bool Resolve(QString *host, QHostAddress *address, QString *error);
     QHostAddress SystemLookup(const QString &host, QString *error);
     THttpRequest BuildRequest(const QUrl &url) const;
@@ -127,7 +138,13 @@ private:
 
     bool busy_ = false;
     bool aborted_ = false;
-    QTcpSocket *socket_ = nullptr;
+    QSslSocket *socket_ = nullptr;
+    QList<QSslCertificate> extraCas_;
+    // The request in flight goes through a CONNECT tunnel.
+    bool tunnel_ = false;
+    // Reading the proxy's answer to CONNECT rather than the server's reply.
+    bool readingTunnelReply_ = false;
+    QString sslErrors_;
     QTimer *timer_ = nullptr;
     QEventLoop *loop_ = nullptr;
     Wait wait_ = Wait::Pending;

@@ -1,0 +1,264 @@
+#include "skarvel/news/TNewsPanel.h"
+
+#include "common/TClock.h"
+#include "common/TSettingsStore.h"
+#include "skarvel/news/TNewsCache.h"
+#include "skarvel/news/TNewsTextArea.h"
+#include "skarvel/news/TNewsTransfer.h"
+#include "skarvel/shell/Controls.h"
+#include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TListingFont.h"
+#include "skarvel/shell/TTextTable.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+QLabel *PlacedLabel(QWidget *parent, const char *name, const QString &caption, int x, int y)
+{
+    QLabel *label = MakeLabel(parent, QLatin1String(name), caption);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QToolButton *PlacedButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+                          TFlatKind kind = TFlatKind::Toggle)
+{
+    QToolButton *button = MakeFlatButton(parent, QLatin1String(name), caption, kind);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, QWidget *parent)
+    : QWidget(parent), settings_(std::make_unique<TSettingsStore>()),
+      session_(std::make_unique<TNewsTransfer>(transfer)),
+      // The program directory is the working directory of the main program.
+      cache_(std::make_unique<TNewsCache>(QDir::currentPath()))
+{
+    setObjectName(QStringLiteral("Panel10"));
+    workflow_ = std::make_unique<TNewsWorkflow>(*session_, *cache_, static_cast<TNewsOutputs &>(*this), *settings_,
+                                               TClock::Instance());
+
+    FlatSpeedButton49 = PlacedButton(this, "FlatSpeedButton49", QStringLiteral("Загрузить все новости"),
+                                     QRect(8, 8, 185, 17), TFlatKind::Push);
+    FlatSpeedButton49->setEnabled(false);
+
+    FlatSpeedButton37 = PlacedButton(this, "FlatSpeedButton37", QStringLiteral("Просмотр"), QRect(8, 32, 92, 17));
+    FlatSpeedButton38 = PlacedButton(this, "FlatSpeedButton38", QStringLiteral("Загрузка"), QRect(102, 32, 91, 17));
+    ModeGroup = new QButtonGroup(this);
+    ModeGroup->setObjectName(QStringLiteral("ModeGroup"));
+    ModeGroup->setExclusive(true);
+    ModeGroup->addButton(FlatSpeedButton37);
+    ModeGroup->addButton(FlatSpeedButton38);
+    // The mode is never stored: view mode at every start.
+    FlatSpeedButton37->setChecked(true);
+
+    SourceGroup = new QButtonGroup(this);
+    SourceGroup->setObjectName(QStringLiteral("SourceGroup"));
+    SourceGroup->setExclusive(true);
+
+    Label24 = PlacedLabel(this, "Label24", QStringLiteral("Курсы валют:"), 11, 62);
+    FlatSpeedButton39 = SourceButton(QStringLiteral("FlatSpeedButton39"), QRect(94, 60, 33, 17), true);
+    FlatSpeedButton40 = SourceButton(QStringLiteral("FlatSpeedButton40"), QRect(127, 60, 33, 17), true);
+    // Outside the group: it never stays down.
+    FlatSpeedButton48 = SourceButton(QStringLiteral("FlatSpeedButton48"), QRect(160, 60, 33, 17), false);
+    connect(FlatSpeedButton39, &QToolButton::clicked, this, &TNewsPanel::FlatSpeedButton39Click);
+    connect(FlatSpeedButton40, &QToolButton::clicked, this, &TNewsPanel::FlatSpeedButton40Click);
+    connect(FlatSpeedButton48, &QToolButton::clicked, this, &TNewsPanel::FlatSpeedButton48Click);
+    Label21 = PlacedLabel(this, "Label21", QStringLiteral("Новости:"), 75, 82);
+
+    FlatComboBox2 = new QComboBox(this);
+    FlatComboBox2->setObjectName(QStringLiteral("FlatComboBox2"));
+    // An empty list that shows its text until a city list exists.
+    FlatComboBox2->setPlaceholderText(QStringLiteral("выбрать город"));
+    FlatComboBox2->setGeometry(8, 224, 129, 21);
+    FlatSpeedButton54 = PlacedButton(this, "FlatSpeedButton54", QStringLiteral("Погода"), QRect(144, 224, 49, 21));
+    SourceGroup->addButton(FlatSpeedButton54);
+
+    FlatSpeedButton41 = PlacedButton(this, "FlatSpeedButton41", QStringLiteral("пустышка"), QRect(200, 168, 185, 17));
+    FlatSpeedButton41->hide();
+    SourceGroup->addButton(FlatSpeedButton41);
+    connect(FlatSpeedButton41, &QToolButton::clicked, this, &TNewsPanel::FlatSpeedButton41Click);
+
+    Label26 = PlacedLabel(this, "Label26", QStringLiteral("Афиша:"), 79, 264);
+    Label26->hide();
+    FlatSpeedButton46 = PlacedButton(this, "FlatSpeedButton46", QStringLiteral("Москва"), QRect(8, 278, 89, 17));
+    FlatSpeedButton42 = PlacedButton(this, "FlatSpeedButton42", QString(), QRect(104, 278, 89, 17));
+    FlatSpeedButton50 = PlacedButton(this, "FlatSpeedButton50", QString(), QRect(8, 295, 89, 17));
+    FlatSpeedButton45 = PlacedButton(this, "FlatSpeedButton45", QString(), QRect(104, 295, 89, 17));
+    for (QToolButton *b : {FlatSpeedButton46, FlatSpeedButton42, FlatSpeedButton50, FlatSpeedButton45}) {
+        b->hide();
+        SourceGroup->addButton(b);
+    }
+
+    Panel11 = MakeStatusPanel(this, QStringLiteral("Panel11"));
+    Panel11->setGeometry(8, 320, 185, 19);
+
+    RxRichEdit2 = new TNewsTextArea(this);
+    RxRichEdit2->setObjectName(QStringLiteral("RxRichEdit2"));
+    connect(RxRichEdit2, &TNewsTextArea::URLClick, this, &TNewsPanel::RxRichEdit2URLClick);
+    Panel13 = new QWidget(this);
+    Panel13->setObjectName(QStringLiteral("Panel13"));
+    Panel13->hide();
+    PlaceAreas();
+
+    SetListingFont(font.ShownFont(), font.ShownColor());
+    connect(&font, &TListingFont::Changed, this, &TNewsPanel::SetListingFont);
+    RetranslateUi();
+}
+
+TNewsPanel::~TNewsPanel() = default;
+
+QToolButton *TNewsPanel::SourceButton(const QString &name, const QRect &geometry, bool inGroup)
+{
+    const TNewsSource *source = FindNewsSource(name);
+    QToolButton *button = MakeFlatButton(this, name, source ? source->caption : QString(),
+                                         inGroup ? TFlatKind::Toggle : TFlatKind::Push);
+    button->setGeometry(geometry);
+    if (inGroup)
+        SourceGroup->addButton(button);
+    return button;
+}
+
+QToolButton *TNewsPanel::AddSourceButton(const TNewsSource &source, const QRect &geometry, bool inGroup)
+{
+    QToolButton *button = SourceButton(source.button, geometry, inGroup);
+    connect(button, &QToolButton::clicked, this, [this, button] { RunSourceOf(button); });
+    return button;
+}
+
+bool TNewsPanel::DownloadMode() const
+{
+    return FlatSpeedButton38->isChecked();
+}
+
+void TNewsPanel::Enter()
+{
+    areaMargin_ = QSize(213, 13);
+    PlaceAreas();
+    Panel13->hide();
+}
+
+void TNewsPanel::PlaceAreas()
+{
+    const QRect area(208, 8, qMax(0, width() - areaMargin_.width()), qMax(0, height() - areaMargin_.height()));
+    RxRichEdit2->setGeometry(area);
+    Panel13->setGeometry(area);
+}
+
+void TNewsPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceAreas();
+}
+
+void TNewsPanel::RunSourceOf(QToolButton *button)
+{
+    if (const TNewsSource *source = FindNewsSource(button->objectName()))
+        RunNewsSource(*source);
+}
+
+void TNewsPanel::RunNewsSource(const TNewsSource &source)
+{
+    QToolButton *clicked = findChild<QToolButton *>(source.button);
+    if (workflow_->IsRunning() || session_->IsBusy()) {
+        // Nothing starts: the button of the run in progress stays the one down.
+        ShowStatus(TNewsWorkflow::BusyText());
+        if (running_)
+            running_->setChecked(true);
+        else if (clicked && clicked->isChecked())
+            FlatSpeedButton41->setChecked(true);
+        return;
+    }
+    running_ = clicked;
+    workflow_->RunNewsSource(source, DownloadMode() ? TNewsWorkflow::Mode::Download : TNewsWorkflow::Mode::View);
+    running_ = nullptr;
+}
+
+void TNewsPanel::FlatSpeedButton39Click()
+{
+    RunSourceOf(FlatSpeedButton39);
+}
+
+void TNewsPanel::FlatSpeedButton40Click()
+{
+    RunSourceOf(FlatSpeedButton40);
+}
+
+void TNewsPanel::FlatSpeedButton48Click()
+{
+    RunSourceOf(FlatSpeedButton48);
+}
+
+void TNewsPanel::FlatSpeedButton41Click()
+{
+}
+
+void TNewsPanel::RxRichEdit2URLClick(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void TNewsPanel::SetListingFont(const QFont &font, const QColor &color)
+{
+    RxRichEdit2->setFont(font);
+    QPalette p = RxRichEdit2->palette();
+    p.setColor(QPalette::Text, color);
+    RxRichEdit2->setPalette(p);
+    // The links were drawn with the old font; draw them again.
+    RxRichEdit2->SetLines(RxRichEdit2->Lines());
+}
+
+void TNewsPanel::RetranslateUi()
+{
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    RxRichEdit2->setAccessibleName(russian ? QStringLiteral("Текст новостей") : QStringLiteral("News text"));
+    FlatComboBox2->setAccessibleName(russian ? QStringLiteral("Город") : QStringLiteral("City"));
+    Panel11->setAccessibleName(russian ? QStringLiteral("Состояние связи") : QStringLiteral("Connection state"));
+}
+
+void TNewsPanel::ShowTextArea()
+{
+    Panel13->hide();
+    RxRichEdit2->show();
+}
+
+void TNewsPanel::ShowPageArea()
+{
+    RxRichEdit2->hide();
+    Panel13->show();
+}
+
+void TNewsPanel::SetLines(const QStringList &lines)
+{
+    RxRichEdit2->SetLines(lines);
+}
+
+void TNewsPanel::ShowPage(const QString &address)
+{
+    emit PageRequested(address);
+}
+
+void TNewsPanel::ShowMessage(const QString &text)
+{
+    TDialogs::Message(this, text);
+}
+
+void TNewsPanel::ShowStatus(const QString &text)
+{
+    Panel11->setText(text);
+}
+
+void TNewsPanel::ReleaseSourceGroup()
+{
+    FlatSpeedButton41->click();
+}

@@ -1,0 +1,43 @@
+#include "skarvel/news/TNewsTransfer.h"
+
+#include "skarvel/download/TTransferSession.h"
+
+bool TNewsTransfer::IsBusy() const
+{
+    return transfer_.HttpSession() != nullptr;
+}
+
+bool TNewsTransfer::OpenSession(QString *error)
+{
+    return transfer_.OpenSession(error);
+}
+
+bool TNewsTransfer::Get(const QString &url, QString *error)
+{
+    THttpSession *session = transfer_.HttpSession();
+    if (!session) {
+        *error = QStringLiteral("The transfer session was closed");
+        return false;
+    }
+    return session->Get(url, error);
+}
+
+bool TNewsTransfer::IsSuccess() const
+{
+    return transfer_.HttpSession() && transfer_.HttpSession()->IsSuccess();
+}
+
+int TNewsTransfer::StatusCode() const
+{
+    return transfer_.HttpSession() ? transfer_.HttpSession()->StatusCode() : 0;
+}
+
+QByteArray TNewsTransfer::Body() const
+{
+    return transfer_.HttpSession() ? transfer_.HttpSession()->Body() : QByteArray();
+}
+
+void TNewsTransfer::CloseSession()
+{
+    transfer_.CloseSession();
+}
