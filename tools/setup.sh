@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qtkeychain-qt6-dev libgl-dev
-  libbenchmark-dev fonts-dejavu-core
+  libbenchmark-dev fonts-dejavu-core libzip-dev libxml2-utils
   nginx tinyproxy-bin xvfb xauth trayer pulseaudio pulseaudio-utils
   dbus dbus-x11 gnome-keyring libsecret-1-0 tzdata imagemagick xdotool python3 curl
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
