@@ -174,6 +174,18 @@ private slots:
         }
     }
 
+    void shippedSettingsAreTheDefaults()
+    {
+        const QDir program(qEnvironmentVariable("SKARVEL_TEST_PROGRAM_DIR"));
+        TExportOptions options;
+        options.utf8Names = true;
+        QString error;
+        QVERIFY(QFile::exists(program.filePath(ConverterSettingsFile)));
+        QVERIFY2(ReadExportOptions(program.filePath(ConverterSettingsFile), &options, &error), qPrintable(error));
+        QVERIFY(options.localZone);
+        QVERIFY(!options.utf8Names);
+    }
+
     void offeredWithTheSettingsFile()
     {
         TTempProgramDir dir;

@@ -155,6 +155,27 @@ private slots:
         QCOMPARE(ReadWebAddresses(settings).site, DefaultWebAddresses().site);
     }
 
+    void shippedFiles()
+    {
+        const QDir program(qEnvironmentVariable("SKARVEL_TEST_PROGRAM_DIR"));
+        QStringList lines;
+        QString error;
+        QVERIFY2(ReadLines(program.filePath(FileName), &lines, &error), qPrintable(error));
+        const TLinksMenuPlan plan = PlanMenu(lines);
+        QVERIFY(plan.looseItems.isEmpty());
+        QVERIFY(plan.groups.size() >= 2);
+        QCOMPARE(plan.groups[0].caption, QString("Телеканалы"));
+        for (const TLinkGroup &group : plan.groups)
+            for (const QString &caption : group.items) {
+                QString address;
+                QUrl url;
+                QVERIFY2(FindAddress(lines, caption, &address) && IsOpenableAddress(address, &url),
+                         qPrintable(caption));
+            }
+        for (int offset : {0, 200})
+            QVERIFY(QFile::exists(program.filePath(HelpFileFor(offset))));
+    }
+
     void helpFollowsTheLanguage()
     {
         QCOMPARE(HelpFileFor(200), QString("help/skarvel-ru.html"));
