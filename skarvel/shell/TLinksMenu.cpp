@@ -10,38 +10,56 @@
 #include <QMenu>
 #include <QMenuBar>
 
-TLinksMenu::TLinksMenu(QMenuBar *bar, TSettingsStore *settings, QWidget *owner)
-    : QObject(owner), settings_(settings), owner_(owner)
+TLinksMenu::TLinksMenu(QMenuBar *bar, const std::unique_ptr<TSettingsStore> &store, QWidget *owner)
+    : QObject(owner), store_(store), owner_(owner)
 {
     setObjectName(QStringLiteral("LinksMenu"));
-    N1 = bar->addMenu(TextOf(48));
+    N1 = bar->addMenu(QString());
     N1->setObjectName(QStringLiteral("N1"));
-    N2 = addLink(N1, "N2", 49, &TLinksMenu::N2Click);
+    N2 = addLink(N1, "N2", &TLinksMenu::N2Click);
     N15 = N1->addSeparator();
     N15->setObjectName(QStringLiteral("N15"));
-    N3 = addLink(N1, "N3", 50, &TLinksMenu::N3Click);
-    N4 = addLink(N1, "N4", 51, &TLinksMenu::N4Click);
-    N10 = addLink(N1, "N10", 76, &TLinksMenu::N10Click);
-    N11 = addLink(N1, "N11", 77, &TLinksMenu::N11Click);
-    N12 = addLink(N1, "N12", 78, &TLinksMenu::N12Click);
-    ICQ1 = addLink(N1, "ICQ1", 79, &TLinksMenu::ICQ1Click);
-    N13 = addLink(N1, "N13", 80, &TLinksMenu::N13Click);
+    N3 = addLink(N1, "N3", &TLinksMenu::N3Click);
+    N4 = addLink(N1, "N4", &TLinksMenu::N4Click);
+    N10 = addLink(N1, "N10", &TLinksMenu::N10Click);
+    N11 = addLink(N1, "N11", &TLinksMenu::N11Click);
+    N12 = addLink(N1, "N12", &TLinksMenu::N12Click);
+    ICQ1 = addLink(N1, "ICQ1", &TLinksMenu::ICQ1Click);
+    N13 = addLink(N1, "N13", &TLinksMenu::N13Click);
 
-    N14 = bar->addMenu(TextOf(81));
+    N14 = bar->addMenu(QString());
     N14->setObjectName(QStringLiteral("N14"));
 
-    N6 = bar->addMenu(TextOf(53));
+    N6 = bar->addMenu(QString());
     N6->setObjectName(QStringLiteral("N6"));
-    N8 = addLink(N6, "N8", 55, &TLinksMenu::N8Click);
+    N8 = addLink(N6, "N8", &TLinksMenu::N8Click);
     N8->setShortcut(QKeySequence::HelpContents);
     N18 = N6->addSeparator();
     N18->setObjectName(QStringLiteral("N18"));
-    N7 = addLink(N6, "N7", 54, &TLinksMenu::N7Click);
+    N7 = addLink(N6, "N7", &TLinksMenu::N7Click);
+    RetranslateUi();
 }
 
-QAction *TLinksMenu::addLink(QMenu *menu, const char *name, int textId, void (TLinksMenu::*handler)())
+void TLinksMenu::RetranslateUi()
 {
-    QAction *action = menu->addAction(TextOf(textId));
+    N1->setTitle(TextOf(48));
+    N2->setText(TextOf(49));
+    N3->setText(TextOf(50));
+    N4->setText(TextOf(51));
+    N6->setTitle(TextOf(53));
+    N7->setText(TextOf(54));
+    N8->setText(TextOf(55));
+    N10->setText(TextOf(76));
+    N11->setText(TextOf(77));
+    N12->setText(TextOf(78));
+    ICQ1->setText(TextOf(79));
+    N13->setText(TextOf(80));
+    N14->setTitle(TextOf(81));
+}
+
+QAction *TLinksMenu::addLink(QMenu *menu, const char *name, void (TLinksMenu::*handler)())
+{
+    QAction *action = menu->addAction(QString());
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, handler);
     return action;
@@ -49,7 +67,7 @@ QAction *TLinksMenu::addLink(QMenu *menu, const char *name, int textId, void (TL
 
 LinksFile::TWebAddresses TLinksMenu::addresses() const
 {
-    return settings_ ? LinksFile::ReadWebAddresses(*settings_) : LinksFile::DefaultWebAddresses();
+    return store_ ? LinksFile::ReadWebAddresses(*store_) : LinksFile::DefaultWebAddresses();
 }
 
 void TLinksMenu::openSitePage(const QString &path)

@@ -3,6 +3,7 @@
 #include "skarvel/shell/LinksFile.h"
 
 #include <QObject>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -20,8 +21,9 @@ class TLinksMenu : public QObject
 
 public:
     // Adds N1, N14 and N6 to the menu bar, in that order; messages and the
-    // about box belong to owner.
-    TLinksMenu(QMenuBar *bar, TSettingsStore *settings, QWidget *owner);
+    // about box belong to owner. store: the window's settings (the web
+    // addresses), null once the window has closed.
+    TLinksMenu(QMenuBar *bar, const std::unique_ptr<TSettingsStore> &store, QWidget *owner);
 
     QMenu *N1 = nullptr;
     QAction *N2 = nullptr;
@@ -54,12 +56,14 @@ public:
     void BuildLinksFileMenu();
     // The handler of every entry built from the file.
     void LinkItemClick(const QString &caption);
+    // Captions in the language in force.
+    void RetranslateUi();
 
 private:
-    QAction *addLink(QMenu *menu, const char *name, int textId, void (TLinksMenu::*handler)());
+    QAction *addLink(QMenu *menu, const char *name, void (TLinksMenu::*handler)());
     void openSitePage(const QString &path);
     LinksFile::TWebAddresses addresses() const;
 
-    TSettingsStore *settings_;
+    const std::unique_ptr<TSettingsStore> &store_;
     QWidget *owner_;
 };

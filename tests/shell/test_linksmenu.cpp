@@ -62,7 +62,7 @@ class TestLinksMenu : public QObject
     void makeMenu()
     {
         window = std::make_unique<QMainWindow>();
-        menu = new TLinksMenu(window->menuBar(), settings.get(), window.get());
+        menu = new TLinksMenu(window->menuBar(), settings, window.get());
     }
     QAction *builtItem(const QString &group, const QString &caption)
     {
@@ -132,6 +132,15 @@ private slots:
         QCOMPARE(names, QStringList({"N2", "N15", "N3", "N4", "N10", "N11", "N12", "ICQ1", "N13"}));
         QCOMPARE(window->findChild<QMenu *>("N14"), menu->N14);
         QCOMPARE(window->findChild<QAction *>("N7"), menu->N7);
+
+        // The language switch re-captions every entry.
+        TTextTable::SetLanguageOffset(offset == TTextTable::Russian ? TTextTable::English : TTextTable::Russian);
+        menu->RetranslateUi();
+        QVERIFY(entries(menu->N1) != links);
+        TTextTable::SetLanguageOffset(offset);
+        menu->RetranslateUi();
+        QCOMPARE(entries(menu->N1), links);
+        QCOMPARE(entries(menu->N6), help);
     }
 
     void fixedLinksOpenTheirPages_data()
