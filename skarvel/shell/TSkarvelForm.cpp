@@ -5,6 +5,8 @@
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/download/TListingsUrlGroup.h"
+#include "skarvel/export/TForm3.h"
+#include "skarvel/export/WeekExport.h"
 #include "skarvel/download/TReceivingPanel.h"
 #include "skarvel/download/TTransferSession.h"
 #include "skarvel/listings/TAdministrationBox.h"
@@ -16,6 +18,7 @@
 #include "skarvel/shell/FormStorage.h"
 #include "skarvel/shell/TAlarmSettingsGroup.h"
 #include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TLinksMenu.h"
 #include "skarvel/shell/TListingFont.h"
 #include "skarvel/shell/TProxyGroup.h"
 #include "skarvel/shell/TSettingsPanel.h"
@@ -158,6 +161,7 @@ void TSkarvelForm::FirstRunOrRestore()
 
 void TSkarvelForm::BuildLinksMenu()
 {
+    LinksMenu->BuildLinksFileMenu();
 }
 
 void TSkarvelForm::ApplyStartupLanguage()
@@ -236,12 +240,10 @@ void TSkarvelForm::LoadWeekView()
 
 void TSkarvelForm::BuildMenu()
 {
-    N1 = menuBar()->addMenu(QStringLiteral("Ссылки"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N14 = menuBar()->addMenu(QStringLiteral("Ещё ссылки"));
-    N14->setObjectName(QStringLiteral("N14"));
-    N6 = menuBar()->addMenu(QStringLiteral("Помощь"));
-    N6->setObjectName(QStringLiteral("N6"));
+    LinksMenu = new TLinksMenu(menuBar(), settings_, this);
+    N1 = LinksMenu->N1;
+    N14 = LinksMenu->N14;
+    N6 = LinksMenu->N6;
     N5 = menuBar()->addAction(QStringLiteral("Выход"));
     N5->setObjectName(QStringLiteral("N5"));
     connect(N5, &QAction::triggered, this, &TSkarvelForm::N5Click);
@@ -345,6 +347,36 @@ void TSkarvelForm::BuildPanels()
                            static_cast<QWidget *>(Panel4), static_cast<QWidget *>(Panel5),
                            static_cast<QWidget *>(Panel10)})
         PanelStack->addWidget(panel);
+    BuildExportButtons();
+}
+
+// The export buttons sit in their own column at the right of the settings
+// panel, with their design size; their captions are the same in both languages.
+void TSkarvelForm::BuildExportButtons()
+{
+    auto *column = new QVBoxLayout;
+    FlatButton2 = new QPushButton(QStringLiteral("Экспорт в JTV"), Panel4);
+    FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
+    FlatButton3 = new QPushButton(QStringLiteral("Экспорт в ListTV"), Panel4);
+    FlatButton3->setObjectName(QStringLiteral("FlatButton3"));
+    for (QPushButton *b : {FlatButton2, FlatButton3}) {
+        b->setFlat(true);
+        b->setFixedSize(167, 17);
+        b->setCursor(Qt::PointingHandCursor);
+        b->hide();
+        column->addWidget(b);
+    }
+    column->addStretch(1);
+    static_cast<QBoxLayout *>(Panel4->layout())->addLayout(column);
+    connect(FlatButton2, &QPushButton::clicked, this, &TSkarvelForm::FlatButton2Click);
+}
+
+void TSkarvelForm::FlatButton2Click()
+{
+    QStringList channels;
+    for (int i = 0; i < Panel5->CheckListBox1->count(); ++i)
+        channels.append(Panel5->CheckListBox1->item(i)->text());
+    TForm3::Open(this, channels, week_->Directory());
 }
 
 // Every effect of one panel on another, and of the shared objects on the
@@ -412,19 +444,8 @@ void TSkarvelForm::RetranslateUi()
     FlatSpeedButton13->setText(TextOf(4));
     FlatSpeedButton14->setText(TextOf(5));
     Label1->setText(TextOf(44));
-    N1->setTitle(TextOf(48));
+    LinksMenu->RetranslateUi();
     N5->setText(TextOf(52));
-    N6->setTitle(TextOf(53));
-    N14->setTitle(TextOf(81));
-    // The links menu's items come with the links menu; those that exist get
-    // their captions here until it translates itself.
-    static const struct { const char *name; int id; } links[] = {
-        {"N2", 49}, {"N3", 50}, {"N4", 51}, {"N7", 54}, {"N8", 55},
-        {"N10", 76}, {"N11", 77}, {"N12", 78}, {"ICQ1", 79}, {"N13", 80},
-    };
-    for (const auto &link : links)
-        if (QObject *item = menuBar()->findChild<QObject *>(QLatin1String(link.name)))
-            item->setProperty(item->metaObject()->indexOfProperty("text") >= 0 ? "text" : "title", TextOf(link.id));
     Panel2->RetranslateUi();
     Panel6->RetranslateUi();
     Panel4->RetranslateUi();
@@ -521,9 +542,8 @@ void TSkarvelForm::showEvent(QShowEvent *event)
 void TSkarvelForm::FormShow()
 {
     ShowDateLabels();
-    if (FlatButton2)
-        FlatButton2->setVisible(QFile::exists(QStringLiteral("txt2jtv.dll")) &&
-                                QFile::exists(QStringLiteral("txt2jtv.ini")));
+    // The converter is built in: its settings file alone offers the export.
+    FlatButton2->setVisible(WeekExport::ExportOffered());
 }
 
 void TSkarvelForm::closeEvent(QCloseEvent *event)

@@ -13,6 +13,7 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class TFormStorage;
+class TLinksMenu;
 class TListingFont;
 class TNewsPanel;
 class TPrintingPanel;
@@ -49,6 +50,8 @@ public:
     QComboBox *FlatComboBox1 = nullptr;
     QFrame *Panel3 = nullptr;
     QStackedWidget *PanelStack = nullptr;
+    // The links and help menus; N1, N14 and N6 are its menus.
+    TLinksMenu *LinksMenu = nullptr;
     QMenu *N1 = nullptr;
     QMenu *N14 = nullptr;
     QMenu *N6 = nullptr;
@@ -59,13 +62,16 @@ public:
     TSettingsPanel *Panel4 = nullptr;
     TPrintingPanel *Panel5 = nullptr;
     TNewsPanel *Panel10 = nullptr;
-    // The export button; shown only where the converter is installed.
+    // The export buttons of the settings panel: FlatButton2 is shown where
+    // the converter's settings are installed; FlatButton3 stays hidden.
     QPushButton *FlatButton2 = nullptr;
+    QPushButton *FlatButton3 = nullptr;
 
     void FormCreate();
     void FormShow();
     void FormClose();
     void N5Click();
+    void FlatButton2Click();
     void ShowPanel(QWidget *panel);
     void FlatSpeedButton11Click();
     void FlatSpeedButton12Click();
@@ -111,6 +117,7 @@ private:
     void BuildMenu();
     void BuildTopStrip();
     void BuildPanels();
+    void BuildExportButtons();
     void WirePanels();
     void RetranslateUi();
     void UpdateClock();

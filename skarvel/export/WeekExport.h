@@ -1,0 +1,66 @@
+#pragma once
+
+#include "skarvel/listings/WeekStore.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the export dialog exports: the chosen channels of one week as dated
+// programmes, read from the week store by the day view's rules.
+namespace WeekExport {
+
+// The converter's files, looked up in the program directory. The converter is
+// built in here, so only its settings file decides whether export is offered;
+// the library's name is kept for the installations that still carry it.
+inline const char *ConverterLibraryFile = "txt2jtv.dll";
+inline const char *ConverterSettingsFile = "txt2jtv.ini";
+
+bool ExportOffered();
+
+// The options of "txt2jtv.ini", section [JTV].
+struct TExportOptions
+{
+    // XMLTV times carry the local offset of each moment, or this fixed one.
+    bool localZone = true;
+    int zoneOffsetSeconds = 0;
+    // JTV entry names in UTF-8 (marked so in the archive) instead of code page 866.
+    bool utf8Names = false;
+};
+// A missing file gives the defaults; a value the export cannot use is an error.
+bool ReadExportOptions(const QString &path, TExportOptions *options, QString *error);
+
+struct TProgramme
+{
+    // Wall-clock date and time as the listing states them after the channel's
+    // correction, kept in a UTC QDateTime only so that arithmetic never meets
+    // a daylight-saving gap.
+    QDateTime start;
+    QString title;
+    // The lines without a leading time that follow the programme line.
+    QString description;
+};
+
+struct TChannelWeek
+{
+    QString name;
+    QString fileName;
+    QList<TProgramme> programmes;
+};
+
+// The Monday of a week directory "ddmmyyyy/"; invalid when it names no date.
+QDate WeekMondayOf(const QString &weekDir);
+
+// One channel's programmes in listing order. Day block k is Monday + k; inside
+// a block a time earlier than the one before means the listing has passed
+// midnight, and from there on the programmes belong to the next date. The
+// correction moves each start by its hours and minutes.
+bool CollectChannel(const QString &weekDir, const QDate &monday, const WeekStore::TChannelIndexEntry &channel,
+                    TChannelWeek *out, QString *error);
+
+// The channels of the week with these display names (the first index line of
+// each name), in the order given. Fails on the first channel that cannot be read.
+bool CollectChannels(const QString &weekDir, const QStringList &names, QList<TChannelWeek> *out, QString *error);
+
+} // namespace WeekExport
