@@ -58,6 +58,10 @@ bool IsSafeName(const QString &name, QString *why)
     }
     if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
         return fail("drive letter");
+    // Qt opens every path that begins with ":" from its built-in resources, so
+    // such a folder could be made on disk but never read, extended or deleted.
+    if (name.startsWith(QLatin1Char(':')))
+        return fail("begins with \":\"");
     return true;
 }
 
