@@ -127,6 +127,10 @@ private slots:
         QTest::newRow("resource prefix") << ":101024" << false;
         QTest::newRow("resource root") << ":" << false;
         QTest::newRow("digit before colon") << "1:012024" << true;
+        QTest::newRow("the index") << "aplp.dat" << false;
+        QTest::newRow("the index's work file") << "APLP.TMP" << false;
+        QTest::newRow("a selection file") << "selsledpn" << false;
+        QTest::newRow("like a selection file") << "selpn.txt" << true;
         QTest::newRow("control") << "a\tb" << false;
         QTest::newRow("empty") << "" << false;
     }
