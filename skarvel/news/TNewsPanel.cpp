@@ -80,6 +80,12 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, QWidget *
         const TNewsSource &source = *FindNewsSource(QLatin1String(name));
         QToolButton *button = AddSourceButton(source, geometry);
         button->setText(FeedSources::CaptionOf(source, *settings_));
+        // The layout's widths were made for a smaller system font: a caption
+        // that would be cut is set a little smaller instead.
+        QFont font = button->font();
+        while (QFontMetrics(font).horizontalAdvance(button->text()) > geometry.width() - 4 && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        button->setFont(font);
         return button;
     };
     FlatSpeedButton43 = feed("FlatSpeedButton43", QRect(8, 96, 89, 17));

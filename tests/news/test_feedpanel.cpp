@@ -13,6 +13,7 @@
 #include "tests/support/WindowPanels.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -108,6 +109,9 @@ private slots:
             QCOMPARE(place.button->text(), QString::fromUtf8(place.caption));
             QVERIFY(place.button->isVisible() && place.button->isEnabled());
             QVERIFY(p->SourceGroup->buttons().contains(place.button));
+            // Every caption fits its button whole.
+            QVERIFY2(place.button->fontMetrics().horizontalAdvance(place.button->text()) <= place.at.width(),
+                     place.name);
         }
         // Nothing of WebEngine runs until a page is asked for.
         QVERIFY(!p->Panel13->WebBrowser3);
