@@ -39,15 +39,13 @@ QToolButton *PlacedButton(QWidget *parent, const char *name, const QString &capt
 
 } // namespace
 
-TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, QWidget *parent)
-    : QWidget(parent), settings_(std::make_unique<TSettingsStore>()),
-      session_(std::make_unique<TNewsTransfer>(transfer)),
+TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, const std::unique_ptr<TSettingsStore> &store,
+                       QWidget *parent)
+    : QWidget(parent), store_(store), session_(std::make_unique<TNewsTransfer>(transfer)),
       // The program directory is the working directory of the main program.
       cache_(std::make_unique<TNewsCache>(QDir::currentPath()))
 {
     setObjectName(QStringLiteral("Panel10"));
-    workflow_ = std::make_unique<TNewsWorkflow>(*session_, *cache_, static_cast<TNewsOutputs &>(*this), *settings_,
-                                               TClock::Instance());
 
     FlatSpeedButton49 = PlacedButton(this, "FlatSpeedButton49", QStringLiteral("Загрузить все новости"),
                                      QRect(8, 8, 185, 17), TFlatKind::Push);
@@ -192,7 +190,7 @@ void TNewsPanel::RunSourceOf(QToolButton *button)
 void TNewsPanel::RunNewsSource(const TNewsSource &source)
 {
     QToolButton *clicked = findChild<QToolButton *>(source.button);
-    if (workflow_->IsRunning() || session_->IsBusy()) {
+    if (runInProgress_ || session_->IsBusy() || !store_) {
         // Nothing starts: the button of the run in progress stays the one down.
         ShowStatus(TNewsWorkflow::BusyText());
         if (running_)
@@ -202,7 +200,11 @@ void TNewsPanel::RunNewsSource(const TNewsSource &source)
         return;
     }
     running_ = clicked;
-    workflow_->RunNewsSource(source, DownloadMode() ? TNewsWorkflow::Mode::Download : TNewsWorkflow::Mode::View);
+    runInProgress_ = true;
+    // Made for each run: the settings store may have been replaced since the last one.
+    TNewsWorkflow workflow(*session_, *cache_, *this, *store_, TClock::Instance());
+    workflow.RunNewsSource(source, DownloadMode() ? TNewsWorkflow::Mode::Download : TNewsWorkflow::Mode::View);
+    runInProgress_ = false;
     running_ = nullptr;
 }
 

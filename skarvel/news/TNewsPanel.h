@@ -27,7 +27,8 @@ class TNewsPanel : public QWidget, private TNewsOutputs
     Q_OBJECT
 
 public:
-    TNewsPanel(TTransferSession &transfer, TListingFont &font, QWidget *parent = nullptr);
+    TNewsPanel(TTransferSession &transfer, TListingFont &font, const std::unique_ptr<TSettingsStore> &store,
+               QWidget *parent = nullptr);
     ~TNewsPanel() override;
 
     QToolButton *FlatSpeedButton49 = nullptr;
@@ -104,10 +105,10 @@ private:
     void ShowStatus(const QString &text) override;
     void ReleaseSourceGroup() override;
 
-    std::unique_ptr<TSettingsStore> settings_;
+    const std::unique_ptr<TSettingsStore> &store_;
     std::unique_ptr<TNewsTransfer> session_;
     std::unique_ptr<TNewsCache> cache_;
-    std::unique_ptr<TNewsWorkflow> workflow_;
+    bool runInProgress_ = false;
     // Width and height the areas leave of the panel: 250 x 40 until the panel
     // is first entered, then 213 x 13.
     QSize areaMargin_{250, 40};

@@ -340,7 +340,7 @@ void TSkarvelForm::BuildPanels()
     Panel6 = new TReceivingPanel(*transfer_, settings_, PanelStack);
     Panel4 = new TSettingsPanel(*week_, *font_, *storage_, settings_, PanelStack);
     Panel5 = new TPrintingPanel(*week_, *font_, *storage_, PanelStack);
-    Panel10 = new TNewsPanel(*transfer_, *font_, PanelStack);
+    Panel10 = new TNewsPanel(*transfer_, *font_, settings_, PanelStack);
     for (QWidget *panel : {static_cast<QWidget *>(Panel2), static_cast<QWidget *>(Panel6),
                            static_cast<QWidget *>(Panel4), static_cast<QWidget *>(Panel5),
                            static_cast<QWidget *>(Panel10)})

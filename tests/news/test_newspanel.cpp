@@ -135,6 +135,13 @@ private slots:
         QCOMPARE(p->SourceGroup->buttons().contains(p->FlatSpeedButton48), false);
         QVERIFY(!p->FlatSpeedButton48->isCheckable());
 
+        // The text is shown in the listing font.
+        QCOMPARE(p->RxRichEdit2->font(), form.ListingFont().ShownFont());
+        QFont bigger(QStringLiteral("DejaVu Sans"), 14);
+        emit form.ListingFont().Changed(bigger, Qt::darkBlue);
+        QCOMPARE(p->RxRichEdit2->font().pointSize(), 14);
+        QCOMPARE(p->RxRichEdit2->palette().color(QPalette::Text), QColor(Qt::darkBlue));
+
         // The areas follow the panel's size.
         form.resize(900, 700);
         QTRY_COMPARE(p->RxRichEdit2->geometry(), QRect(208, 8, p->width() - 213, p->height() - 13));
