@@ -2,6 +2,7 @@
 
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
+#include "skarvel/news/FeedSources.h"
 #include "skarvel/news/TNewsCache.h"
 #include "skarvel/news/TNewsTextArea.h"
 #include "skarvel/news/TNewsTransfer.h"
@@ -73,6 +74,25 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, const std
     connect(FlatSpeedButton40, &QToolButton::clicked, this, &TNewsPanel::FlatSpeedButton40Click);
     connect(FlatSpeedButton48, &QToolButton::clicked, this, &TNewsPanel::FlatSpeedButton48Click);
     Label21 = PlacedLabel(this, "Label21", QStringLiteral("Новости:"), 75, 82);
+    const auto feed = [this](const char *name, const QRect &geometry) {
+        const TNewsSource &source = *FindNewsSource(QLatin1String(name));
+        QToolButton *button = AddSourceButton(source, geometry);
+        button->setText(FeedSources::CaptionOf(source, *settings_));
+        // The layout's widths were made for a smaller system font: a caption
+        // that would be cut is set a little smaller instead.
+        QFont font = button->font();
+        while (QFontMetrics(font).horizontalAdvance(button->text()) > geometry.width() - 4 && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        button->setFont(font);
+        return button;
+    };
+    FlatSpeedButton43 = feed("FlatSpeedButton43", QRect(8, 96, 89, 17));
+    FlatSpeedButton25 = feed("FlatSpeedButton25", QRect(104, 96, 89, 17));
+    FlatSpeedButton47 = feed("FlatSpeedButton47", QRect(8, 113, 89, 17));
+    FlatSpeedButton26 = feed("FlatSpeedButton26", QRect(104, 113, 89, 17));
+    FlatSpeedButton51 = feed("FlatSpeedButton51", QRect(8, 136, 185, 17));
+    FlatSpeedButton52 = feed("FlatSpeedButton52", QRect(8, 160, 185, 17));
+    FlatSpeedButton53 = feed("FlatSpeedButton53", QRect(8, 184, 89, 17));
 
     FlatComboBox2 = new QComboBox(this);
     FlatComboBox2->setObjectName(QStringLiteral("FlatComboBox2"));
@@ -104,9 +124,11 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, const std
     RxRichEdit2 = new TNewsTextArea(this);
     RxRichEdit2->setObjectName(QStringLiteral("RxRichEdit2"));
     connect(RxRichEdit2, &TNewsTextArea::URLClick, this, &TNewsPanel::RxRichEdit2URLClick);
-    Panel13 = new QWidget(this);
+    Panel13 = new TNewsPageView(this);
     Panel13->setObjectName(QStringLiteral("Panel13"));
     Panel13->hide();
+    connect(this, &TNewsPanel::PageRequested, Panel13,
+            [this](const QString &address) { Panel13->Navigate(QUrl(address)); });
     PlaceAreas();
 
     SetListingFont(font.ShownFont(), font.ShownColor());

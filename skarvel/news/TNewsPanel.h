@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skarvel/news/TNewsPageView.h"
 #include "skarvel/news/TNewsWorkflow.h"
 
 #include <QSize>
@@ -38,6 +39,14 @@ public:
     QToolButton *FlatSpeedButton40 = nullptr;
     QToolButton *FlatSpeedButton48 = nullptr;
     QLabel *Label21 = nullptr;
+    // The news-feed sources: rows of the source table, run through RunSourceOf.
+    QToolButton *FlatSpeedButton43 = nullptr;
+    QToolButton *FlatSpeedButton47 = nullptr;
+    QToolButton *FlatSpeedButton51 = nullptr;
+    QToolButton *FlatSpeedButton26 = nullptr;
+    QToolButton *FlatSpeedButton25 = nullptr;
+    QToolButton *FlatSpeedButton52 = nullptr;
+    QToolButton *FlatSpeedButton53 = nullptr;
     QComboBox *FlatComboBox2 = nullptr;
     QToolButton *FlatSpeedButton54 = nullptr;
     QToolButton *FlatSpeedButton41 = nullptr;
@@ -48,8 +57,8 @@ public:
     QToolButton *FlatSpeedButton45 = nullptr;
     QLabel *Panel11 = nullptr;
     TNewsTextArea *RxRichEdit2 = nullptr;
-    // The page area; the page sources put their browser in it.
-    QWidget *Panel13 = nullptr;
+    // The page area; its browser is made when a page source first shows a page.
+    TNewsPageView *Panel13 = nullptr;
 
     // View and download mode: exactly one of FlatSpeedButton37 and 38 is down.
     QButtonGroup *ModeGroup = nullptr;

@@ -50,7 +50,9 @@ TNewsWorkflow::Outcome TNewsWorkflow::RunNewsSource(const TNewsSource &source, M
         return Outcome::Refused;
     }
     running_ = true;
-    if (source.area == TNewsSource::Area::Text)
+    // A page source's cached text is its page as last fetched; in view mode the
+    // text area shows it, as the page area would show whatever page it last had.
+    if (source.area == TNewsSource::Area::Text || mode == Mode::View)
         outputs_.ShowTextArea();
     else
         outputs_.ShowPageArea();

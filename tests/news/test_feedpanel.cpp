@@ -1,0 +1,221 @@
+// The news-feed buttons in the real window: their places, a text source and a
+// page source in both modes against a scripted server on 127.0.0.1.
+#include "common/TClock.h"
+#include "common/TSettingsStore.h"
+#include "common/TextFile.h"
+#include "skarvel/news/FeedSources.h"
+#include "skarvel/news/TNewsCache.h"
+#include "skarvel/news/TNewsPageView.h"
+#include "skarvel/news/TNewsTextArea.h"
+#include "skarvel/shell/TDialogs.h"
+#include "tests/download/TestServers.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WindowPanels.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+
+// Generous: the first page starts WebEngine's helper process on a busy machine.
+constexpr int PageTimeoutMs = 60000;
+
+const char *const FeedKeys[] = {"oreanda", "ezhe", "kornet", "uasport", "podrobn", "unl", "rusdisn"};
+
+QByteArray OreandaBody()
+{
+    return TextFile::Encode(QStringLiteral("[1]\r\nhead=Заголовок\r\nbody=Текст<BR>второй\r\ndate=13.12.2026\r\n"
+                                           "url=http://o.test/1\r\ntopic=Общество\r\n"));
+}
+
+QByteArray DrawsPage()
+{
+    return TextFile::Encode(QStringLiteral("<html><head><meta charset=\"windows-1251\"><title>Тиражи</title></head>"
+                                           "<body>Экспресс: 5 12 33</body></html>"));
+}
+
+} // namespace
+
+class TestFeedPanel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TTempProgramDir> dir;
+    TFixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0))};
+    std::unique_ptr<TScriptedServer> server;
+
+    static void Enter(TSkarvelForm &form)
+    {
+        form.resize(660, 487);
+        form.show();
+        form.FlatSpeedButton36->click();
+    }
+    static QList<QAbstractButton *> DownButtons(TSkarvelForm &form)
+    {
+        QList<QAbstractButton *> down;
+        for (QAbstractButton *b : form.Panel10->SourceGroup->buttons())
+            if (b->isChecked() && b != form.Panel10->FlatSpeedButton41)
+                down << b;
+        return down;
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<TTempProgramDir>();
+        ResetSettingsFile();
+        TClock::SetInstance(&clock);
+        TDialogs::SetRecordOnly(true);
+        TDialogs::ClearShown();
+        dir->Write("ag_news.dat", "");
+        server = std::make_unique<TScriptedServer>();
+        TSettingsStore settings;
+        for (const char *key : FeedKeys)
+            QVERIFY(settings.WriteText(QStringLiteral("News"), QLatin1String(key) + QStringLiteral("Site"),
+                                       server->Url(QStringLiteral("/"))));
+    }
+    void cleanup()
+    {
+        server.reset();
+        TClock::SetInstance(nullptr);
+        dir.reset();
+    }
+
+    void buttons()
+    {
+        TSettingsStore settings;
+        QVERIFY(settings.WriteText(QStringLiteral("News"), QStringLiteral("uasportCaption"), QStringLiteral("Спорт")));
+        TSkarvelForm form;
+        Enter(form);
+        TNewsPanel *p = form.Panel10;
+        struct TPlace { QToolButton *button; const char *name; QRect at; const char *caption; };
+        const TPlace places[] = {
+            {p->FlatSpeedButton43, "FlatSpeedButton43", {8, 96, 89, 17}, "РИА \"Ореанда\""},
+            {p->FlatSpeedButton47, "FlatSpeedButton47", {8, 113, 89, 17}, "EZHEpravda"},
+            {p->FlatSpeedButton51, "FlatSpeedButton51", {8, 136, 185, 17}, "Korrespondent.net"},
+            {p->FlatSpeedButton26, "FlatSpeedButton26", {104, 113, 89, 17}, "Спорт"},
+            {p->FlatSpeedButton25, "FlatSpeedButton25", {104, 96, 89, 17}, "Podrobnosti.ua"},
+            {p->FlatSpeedButton52, "FlatSpeedButton52", {8, 160, 185, 17}, "УНЛ результаты тиражей"},
+            {p->FlatSpeedButton53, "FlatSpeedButton53", {8, 184, 89, 17}, "RusDisney"},
+        };
+        for (const TPlace &place : places) {
+            QVERIFY(place.button);
+            QCOMPARE(place.button->objectName(), QLatin1String(place.name));
+            QCOMPARE(place.button->geometry(), place.at);
+            QCOMPARE(place.button->text(), QString::fromUtf8(place.caption));
+            QVERIFY(place.button->isVisible() && place.button->isEnabled());
+            QVERIFY(p->SourceGroup->buttons().contains(place.button));
+            // Every caption fits its button whole.
+            QVERIFY2(place.button->fontMetrics().horizontalAdvance(place.button->text()) <= place.at.width(),
+                     place.name);
+        }
+        // Nothing of WebEngine runs until a page is asked for.
+        QVERIFY(!p->Panel13->WebBrowser3);
+        QVERIFY(form.findChildren<QWebEngineView *>().isEmpty());
+    }
+
+    void textSource()
+    {
+        server->Queue(TScriptedServer::Reply(200, OreandaBody()));
+        QStringList shown;
+        {
+            TSkarvelForm form;
+            Enter(form);
+            TNewsPanel *p = form.Panel10;
+            p->FlatSpeedButton38->click();
+            p->FlatSpeedButton43->click();
+            QCOMPARE(server->Requests().size(), 1);
+            QVERIFY2(server->Requests().first().startsWith("GET /newstopic/oreandaru.ini HTTP/1.0\r\n"),
+                     server->Requests().first().constData());
+            QCOMPARE(dir->Read(FeedSources::OreandaCopyName), OreandaBody());
+
+            shown = p->RxRichEdit2->Lines();
+            QCOMPARE(shown, (QStringList{"РИА \"Ореанда\" - десять последних новостей", server->Url("/"), "", "=====",
+                                         "Общество", "Заголовок", "", "Текст", "второй", "", "13.12.2026",
+                                         "http://o.test/1", ""}));
+            QVERIFY(p->RxRichEdit2->isVisible() && p->Panel13->isHidden());
+            QCOMPARE(TNewsCache::FromRtf(dir->Read("oreanda.nws")), shown);
+            QVERIFY(DownButtons(form).isEmpty());
+
+            // A failed fetch leaves the text, the cache and the raw copy as they were.
+            server->Queue(TScriptedServer::Reply(500, "[1]\r\nhead=broken"));
+            p->FlatSpeedButton43->click();
+            QCOMPARE(server->Requests().size(), 2);
+            QCOMPARE(p->RxRichEdit2->Lines(), shown);
+            QCOMPARE(TNewsCache::FromRtf(dir->Read("oreanda.nws")), shown);
+            QCOMPARE(dir->Read(FeedSources::OreandaCopyName), OreandaBody());
+            QVERIFY(DownButtons(form).isEmpty());
+            QVERIFY(TDialogs::Shown().isEmpty());
+        }
+
+        // View mode in the next run: the cache, without the network.
+        TSkarvelForm form;
+        Enter(form);
+        form.Panel10->FlatSpeedButton43->click();
+        QCOMPARE(form.Panel10->RxRichEdit2->Lines(), shown);
+        QCOMPARE(server->Requests().size(), 2);
+        form.Panel10->FlatSpeedButton47->click();
+        QCOMPARE(TDialogs::Shown(),
+                 QStringList{QStringLiteral("Сохраненных новостей нет. Надо получить последние новости из Интернет.")});
+        QCOMPARE(form.Panel10->RxRichEdit2->Lines(), shown);
+        QVERIFY(DownButtons(form).isEmpty());
+    }
+
+    void pageSource()
+    {
+        TSkarvelForm form;
+        Enter(form);
+        TNewsPanel *p = form.Panel10;
+
+        // View mode without a cache: the lottery's own message.
+        p->FlatSpeedButton52->click();
+        QCOMPARE(TDialogs::Shown(),
+                 QStringList{QStringLiteral(
+                     "Сохраненного файла с результатами тиражей нет. Необходимо получить его из Интернета.")});
+
+        // A failed download goes nowhere: no browser is even made.
+        p->FlatSpeedButton38->click();
+        server->Queue(TScriptedServer::Reply(404, "<html>gone</html>"));
+        p->FlatSpeedButton52->click();
+        QVERIFY(!p->Panel13->WebBrowser3);
+        QVERIFY(!QFile::exists(dir->FilePath("unl.nws")));
+        QVERIFY(p->Panel13->isVisible() && p->RxRichEdit2->isHidden());
+
+        // Success: the body is the text and the cache, the page area shows the live page.
+        server->Queue(TScriptedServer::Reply(200, DrawsPage()));
+        server->Queue(TScriptedServer::Reply(200, DrawsPage(), true, "Content-Type: text/html\r\n"));
+        TScriptedServer::TReply notFound;
+        notFound.bytes = TScriptedServer::Reply(404, "none");
+        server->SetDefault(notFound);
+        p->FlatSpeedButton52->click();
+        QVERIFY(server->Requests().size() >= 2);
+        QVERIFY2(server->Requests().at(1).startsWith("GET /pages/express.shtml HTTP/1.0\r\n"),
+                 server->Requests().at(1).constData());
+        const QStringList shown{TextFile::Decode(DrawsPage())};
+        QCOMPARE(p->RxRichEdit2->Lines(), shown);
+        QCOMPARE(TNewsCache::FromRtf(dir->Read("unl.nws")), shown);
+        QVERIFY(p->Panel13->isVisible() && p->RxRichEdit2->isHidden());
+        QVERIFY(DownButtons(form).isEmpty());
+        if (!p->Panel13->WebBrowser3)
+            QSKIP(qPrintable(QStringLiteral("WebEngine cannot run here: ") + p->Panel13->Unavailable->text()));
+        QTRY_COMPARE_WITH_TIMEOUT(p->Panel13->WebBrowser3->title(), QStringLiteral("Тиражи"), PageTimeoutMs);
+        QCOMPARE(p->Panel13->WebBrowser3->url(), QUrl(server->Url(QStringLiteral("/pages/express.shtml"))));
+        QVERIFY2(server->Requests().at(2).startsWith("GET /pages/express.shtml HTTP/1.1\r\n"),
+                 server->Requests().at(2).constData());
+
+        // View mode shows the cached text, not whatever page the area last had.
+        p->FlatSpeedButton37->click();
+        p->RxRichEdit2->SetLines({QStringLiteral("other")});
+        p->FlatSpeedButton52->click();
+        QVERIFY(p->RxRichEdit2->isVisible() && p->Panel13->isHidden());
+        QCOMPARE(p->RxRichEdit2->Lines(), shown);
+        QVERIFY(DownButtons(form).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFeedPanel)
+#include "test_feedpanel.moc"
