@@ -103,17 +103,21 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
     setWindowIcon(QApplication::windowIcon());
     setFixedSize(312, 223);
     setBackground(this, Teal());
+    // The design's small dialog font.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(8, 8, 296, 120);
+    Panel1->setGeometry(8, 8, 296, 132);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(2);
     setBackground(Panel1, Qt::white);
     Panel1->setMouseTracking(true);
     Panel1->installEventFilter(this);
     auto *inner = new QFrame(Panel1);
-    inner->setGeometry(4, 4, 288, 112);
+    inner->setGeometry(4, 4, 288, 124);
     inner->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     inner->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -129,18 +133,19 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
     ProductName->setGeometry(90, 18, 196, 40);
     QFont bold = ProductName->font();
     bold.setBold(true);
-    bold.setPointSize(bold.pointSize() * 2);
+    bold.setPixelSize(24);
     ProductName->setFont(bold);
     setTextColour(ProductName, Teal());
 
-    Label1 = new QLabel(QStringLiteral("Отзывы и пожелания - ") + addresses_.feedback, Panel1);
+    // Each address on a line of its own below its caption, so a long one is not cut.
+    Label1 = new QLabel(QStringLiteral("Отзывы и пожелания - \n") + addresses_.feedback, Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(10, 74, 276, 18);
+    Label1->setGeometry(10, 72, 276, 28);
     Label1->setToolTip(QStringLiteral("Отправить письмо создателю программы"));
 
-    Label2 = new QLabel(QStringLiteral("Домашняя страница - ") + addresses_.HomePage(), Panel1);
+    Label2 = new QLabel(QStringLiteral("Домашняя страница - \n") + addresses_.HomePage(), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(10, 94, 276, 18);
+    Label2->setGeometry(10, 100, 276, 28);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     // The three links answer the mouse and, for keyboard users, Tab and Enter.
@@ -152,12 +157,12 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
         link->setAccessibleDescription(link->toolTip());
     }
     ProgramIcon->setAccessibleName(QStringLiteral("Домашняя страница"));
-    Label1->setAccessibleName(Label1->text());
-    Label2->setAccessibleName(Label2->text());
+    Label1->setAccessibleName(Label1->text().simplified());
+    Label2->setAccessibleName(Label2->text().simplified());
     colourLinks(nullptr);
 
     SecretPanel1 = new TSecretPanel(DescriptionLines(), this);
-    SecretPanel1->setGeometry(8, 134, 296, 54);
+    SecretPanel1->setGeometry(8, 146, 296, 42);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

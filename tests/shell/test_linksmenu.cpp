@@ -327,9 +327,9 @@ private slots:
         QCOMPARE(box.ProductName->text(), QString("Skarvel"));
         QVERIFY(box.ProductName->font().bold());
         QCOMPARE(box.ProductName->palette().color(QPalette::WindowText), TAboutBox::Teal());
-        QCOMPARE(box.Label1->text(), QString("Отзывы и пожелания - author@site.example"));
+        QCOMPARE(box.Label1->text(), QString("Отзывы и пожелания - \nauthor@site.example"));
         QCOMPARE(box.Label1->toolTip(), QString("Отправить письмо создателю программы"));
-        QCOMPARE(box.Label2->text(), QString("Домашняя страница - https://site.example/tv/skarvel.html"));
+        QCOMPARE(box.Label2->text(), QString("Домашняя страница - \nhttps://site.example/tv/skarvel.html"));
         QVERIFY(box.OKButton->isDefault());
         for (const char *name : {"Panel1", "ProgramIcon", "ProductName", "Label1", "Label2", "SecretPanel1",
                                  "OKButton"})
