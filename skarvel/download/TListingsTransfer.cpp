@@ -92,6 +92,11 @@ bool TListingsTransfer::CheckForUpdate(const QString &listingsAddress, QString *
     const QString lastDate = settings.ReadText(mainSection, QStringLiteral("lastdate"));
     if (!TListingsUpdater::CheckWeekLabel(lastDate, &why))
         return raise(why);
+    bool repaired = false;
+    if (!TListingsUpdater::RepairWeekList(lastDate, &repaired, error))
+        return false;
+    if (repaired)
+        outputs_.NewWeekReceived(lastDate);
     const QString lastWeekDir = WeekNaming::WeekDirectoryOf(lastDate);
     const bool newWeek = serverDate != lastDate;
     const QString question = TextOf(newWeek ? 61 : 63) + QStringLiteral("На сервере дата понедельника - ") + serverDate;
@@ -143,7 +148,8 @@ bool TListingsTransfer::Download(const QString &listingsAddress, const QList<boo
     const QString label =
         settings.ReadText(mainSection, newWeek ? QStringLiteral("newdate") : QStringLiteral("lastdate"));
     QString weekDir;
-    if (TListingsUpdater::PrepareWeekDirectory(newWeek, label, &weekDir, error) != TListingsUpdater::Result::Ok)
+    if (TListingsUpdater::PrepareWeekDirectory(newWeek, label, &weekDir, error) != TListingsUpdater::Result::Ok ||
+        !TListingsUpdater::RemoveOrphanListings(weekDir, error))
         return false;
 
     for (int i = 0; i < marked.size(); ++i) {
@@ -178,11 +184,11 @@ bool TListingsTransfer::Download(const QString &listingsAddress, const QList<boo
 
     if (newWeek) {
         const QString week = settings.ReadText(mainSection, QStringLiteral("newdate"));
-        if (!settings.WriteText(mainSection, QStringLiteral("lastdate"), week) ||
-            !settings.WriteFlag(mainSection, QStringLiteral("new"), false))
-            return raise(settings.LastError());
-        outputs_.NewWeekReceived(week);
-        if (!TListingsUpdater::RegisterWeek(week, error))
+        bool added = false;
+        const bool finished = TListingsUpdater::FinishNewWeek(settings, week, &added, error);
+        if (added)
+            outputs_.NewWeekReceived(week);
+        if (!finished)
             return false;
     }
     outputs_.ShowProgress(TextOf(68));
