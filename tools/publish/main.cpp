@@ -1,6 +1,6 @@
 // skarvel-publish: turns an XMLTV file into the directory a listings server
 // offers to the receiving panel.
-#include "tools/publish/XmltvPublisher.h"
+#include "skarvel/listings/XmltvGuide.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "tools/publish/XmltvPublisher.h"
+#include "skarvel/listings/XmltvGuide.h"
 
 #include "common/WeekNaming.h"
 
