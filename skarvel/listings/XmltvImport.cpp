@@ -197,10 +197,10 @@ TXmltvImport::TResult TXmltvImport::Run(const QString &path, TOutputs *outputs, 
         return outputs->Progress(total > 0 ? int(done * 80 / total) : 0);
     });
     if (!read)
-        return cancelled_ ? TResult::Cancelled : TResult::Failed;
+        return cancelled_ ? TResult::Cancelled : TResult::Unreadable;
     QList<TWeekPlan> plans;
     if (!Plan(&plans, error))
-        return TResult::Failed;
+        return TResult::Unreadable;
     for (TWeekPlan &p : plans) {
         if (p.present.isEmpty())
             continue;
@@ -215,6 +215,6 @@ TXmltvImport::TResult TXmltvImport::Run(const QString &path, TOutputs *outputs, 
         return outputs->Progress(80 + (total > 0 ? int(done * 20 / total) : 20));
     });
     if (!written)
-        return TResult::Failed;
+        return TResult::WriteFailed;
     return cancelled_ ? TResult::Cancelled : TResult::Done;
 }

@@ -65,7 +65,10 @@ public:
         int kept = 0;           // listings left as they were at the user's word
     };
 
-    enum class TResult { Done, Cancelled, Failed };
+    // Unreadable: the guide could not be read and nothing was written.
+    // WriteFailed: a file could not be written; the weeks finished before it
+    // (Summary) stay complete.
+    enum class TResult { Done, Cancelled, Unreadable, WriteFailed };
 
     explicit TXmltvImport(const TXmltvGuide::TOptions &options) : guide_(options) {}
 

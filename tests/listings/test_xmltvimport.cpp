@@ -287,7 +287,7 @@ void TestXmltvImport::packedGuide()
     TTempProgramDir damaged;
     TXmltvImport c(moscowOptions());
     QCOMPARE(c.Run(writeGuide(work.path(), gz, QStringLiteral("cut.xml.gz")), &outputs, &error),
-             TXmltvImport::TResult::Failed);
+             TXmltvImport::TResult::Unreadable);
     QVERIFY2(error.contains(QLatin1String("cut.xml.gz is a damaged gzip file")), qPrintable(error));
     QVERIFY(tree(damaged.Path()).isEmpty());
 }
@@ -360,7 +360,7 @@ void TestXmltvImport::brokenFileWritesNothing()
     TXmltvImport import(moscowOptions());
     TScriptedOutputs outputs;
     QString error;
-    QCOMPARE(import.Run(writeGuide(work.path(), xml), &outputs, &error), TXmltvImport::TResult::Failed);
+    QCOMPARE(import.Run(writeGuide(work.path(), xml), &outputs, &error), TXmltvImport::TResult::Unreadable);
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(tree(dir.Path()), before);
 }
