@@ -27,10 +27,7 @@ public:
 
     TXmltvImport::TAnswer AskReplace(const TXmltvImport::TWeekPlan &week) override
     {
-        const QString question = Text(Id::AskReplace)
-                                     .arg(week.label)
-                                     .arg(week.presentNames.size())
-                                     .arg(week.presentNames.join(QStringLiteral(", ")));
+        const QString question = ImportTexts::AskReplace(week.label, week.presentNames);
         if (replace_)
             return TXmltvImport::TAnswer::Replace;
         // Without a terminal to answer on, the listings the store holds stay.

@@ -58,4 +58,13 @@ QString Text(Id id)
     return QString();
 }
 
+QString AskReplace(const QString &weekLabel, const QStringList &names)
+{
+    constexpr int shown = 5;
+    QString list = names.mid(0, shown).join(QStringLiteral(", "));
+    if (names.size() > shown)
+        list += QStringLiteral(", …");
+    return Text(Id::AskReplace).arg(weekLabel).arg(names.size()).arg(list);
+}
+
 } // namespace ImportTexts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The texts of opening a guide and of the programme search, in the language in
 // force (TTextTable's offset). Kept here rather than in the main text table,
@@ -32,5 +33,8 @@ enum class Id {
 };
 
 QString Text(Id id);
+
+// The question before a week's listings are replaced, naming a few of them.
+QString AskReplace(const QString &weekLabel, const QStringList &names);
 
 } // namespace ImportTexts
