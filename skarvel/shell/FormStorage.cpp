@@ -1,7 +1,6 @@
 #include "skarvel/shell/FormStorage.h"
 
 #include "common/TSettingsStore.h"
-#include "skarvel/shell/TSkarvelForm.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -184,40 +183,24 @@ void RestoreProperty(const TSettingsStore &store, QObject *control, const QByteA
 
 } // namespace FormStorage
 
-void TSkarvelForm::setVisible(bool visible)
+void TFormStorage::StoreProperty(QWidget *control, const char *property)
 {
-    if (visible && !formStorageRestored_)
-        RestoreFormStorage();
-    QMainWindow::setVisible(visible);
+    storedProperties_.append({control, QByteArray(property)});
 }
 
-void TSkarvelForm::RestoreFormStorage()
+void TFormStorage::Restore(const TSettingsStore &store, QWidget *window)
 {
-    formStorageRestored_ = true;
-    if (!settings_)
-        return;
-    FormStorage::RestorePlacement(*settings_, this);
+    FormStorage::RestorePlacement(store, window);
     for (const auto &stored : std::as_const(storedProperties_))
-        FormStorage::RestoreProperty(*settings_, stored.first, stored.second);
-    // The autostart entry follows the restored box at every start, so a moved
-    // program directory is picked up.
-    RefreshAutostart();
+        FormStorage::RestoreProperty(store, stored.first, stored.second);
 }
 
-void TSkarvelForm::SaveFormStorage()
+bool TFormStorage::Save(TSettingsStore &store, const QWidget *window, QString *error) const
 {
-    // A window that was never shown has nothing of the user's to keep, and
-    // saving its design values would overwrite what the last run left.
-    if (!formStorageRestored_ || formStorageSaved_ || !settings_)
-        return;
-    formStorageSaved_ = true;
-    QString error;
-    bool ok = FormStorage::SavePlacement(*settings_, this, &error);
-    for (const auto &stored : std::as_const(storedProperties_)) {
-        if (!ok)
-            break;
-        ok = FormStorage::SaveProperty(*settings_, stored.first, stored.second, &error);
-    }
-    if (!ok)
-        ReportError(error);
+    if (!FormStorage::SavePlacement(store, window, error))
+        return false;
+    for (const auto &stored : std::as_const(storedProperties_))
+        if (!FormStorage::SaveProperty(store, stored.first, stored.second, error))
+            return false;
+    return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMetaType>
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <QVariant>
@@ -46,3 +48,19 @@ bool SaveProperty(TSettingsStore &store, const QObject *control, const QByteArra
 void RestoreProperty(const TSettingsStore &store, QObject *control, const QByteArray &property);
 
 } // namespace FormStorage
+
+// The window's form storage: the placement and the control values the panels
+// register, restored once before the window first appears and saved once when
+// it closes.
+class TFormStorage
+{
+public:
+    // Adds a control's property to the values kept in section "fm".
+    void StoreProperty(QWidget *control, const char *property);
+    void Restore(const TSettingsStore &store, QWidget *window);
+    // False with error set at the first write that failed.
+    bool Save(TSettingsStore &store, const QWidget *window, QString *error) const;
+
+private:
+    QList<QPair<QWidget *, QByteArray>> storedProperties_;
+};

@@ -4,26 +4,36 @@
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
-#include "skarvel/selection/TSelectionStore.h"
-#include "skarvel/shell/FlatButton.h"
+#include "skarvel/download/TListingsUrlGroup.h"
+#include "skarvel/download/TReceivingPanel.h"
+#include "skarvel/download/TTransferSession.h"
+#include "skarvel/listings/TAdministrationBox.h"
+#include "skarvel/listings/TShownWeek.h"
+#include "skarvel/listings/TViewingPanel.h"
+#include "skarvel/news/TNewsPanel.h"
+#include "skarvel/print/TPrintingPanel.h"
+#include "skarvel/shell/Controls.h"
+#include "skarvel/shell/FormStorage.h"
+#include "skarvel/shell/TAlarmSettingsGroup.h"
 #include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TListingFont.h"
+#include "skarvel/shell/TProxyGroup.h"
+#include "skarvel/shell/TSettingsPanel.h"
+#include "skarvel/shell/TTextTable.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,10 +48,24 @@ QToolButton *makePanelButton(QWidget *parent, const char *name, const QString &c
     return b;
 }
 
+// Date label text: day, month and four-digit year, separated by the
+// system's date separator.
+QString dateText(const QDate &date)
+{
+    QChar separator = QLatin1Char('/');
+    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) {
+            separator = c;
+            break;
+        }
+    return date.toString(QStringLiteral("dd%1MM%1yyyy").arg(separator));
+}
+
 } // namespace
 
 TSkarvelForm::TSkarvelForm(QWidget *parent)
-    : QMainWindow(parent), selections_(std::make_unique<TSelectionStore>())
+    : QMainWindow(parent), week_(std::make_unique<TShownWeek>()), transfer_(std::make_unique<TTransferSession>()),
+      font_(std::make_unique<TListingFont>()), storage_(std::make_unique<TFormStorage>())
 {
     setObjectName(QStringLiteral("SkarvelForm"));
     FormCreate();
@@ -53,6 +77,8 @@ TSkarvelForm::~TSkarvelForm()
         SaveFormStorage();
         FormClose();
     }
+    // The panels go first, while what they share still exists.
+    delete takeCentralWidget();
 }
 
 void TSkarvelForm::ReportError(const QString &text)
@@ -60,9 +86,9 @@ void TSkarvelForm::ReportError(const QString &text)
     TDialogs::Error(this, text);
 }
 
-void TSkarvelForm::StoreProperty(QWidget *control, const char *property)
+int TSkarvelForm::LanguageOffset() const
 {
-    storedProperties_.append({control, QByteArray(property)});
+    return TTextTable::LanguageOffset();
 }
 
 // ---------------------------------------------------------------------------
@@ -70,27 +96,75 @@ void TSkarvelForm::StoreProperty(QWidget *control, const char *property)
 
 void TSkarvelForm::FormCreate()
 {
-    // 1-3: size, caption, the controls and their places.
     resize(660, 487);
     setMinimumSize(617, 418);
     setWindowTitle(QStringLiteral("Skarvel v.2.53"));
+    OpenSettingsStore();
     BuildMenu();
     BuildTopStrip();
-    BuildViewingPanel();
-    BuildReceivingPanel();
-    BuildSettingsPanel();
-    BuildPrintingPanel();
-    BuildNewsPanel();
+    BuildPanels();
+    WirePanels();
     PanelStack->setCurrentWidget(Panel2);
     FlatSpeedButton11->setChecked(true);
 
-    OpenSettingsStore();   // 4
-    FirstRunOrRestore();   // 5
-    BuildLinksMenu();      // 6
-    ApplyListingFont();    // 7
-    ApplyStartupLanguage(); // 8
-    FillWeekList();        // 9-11
-    PressStartupViews();   // 12
+    FirstRunOrRestore();
+    BuildLinksMenu();
+    font_->Apply(*settings_);
+    ApplyStartupLanguage();
+    FillWeekList();
+    Panel2->PressStartupViews(TClock::Instance().Now().date().dayOfWeek());
+}
+
+void TSkarvelForm::OpenSettingsStore()
+{
+    settings_ = std::make_unique<TSettingsStore>();
+    // Messages of the next steps (the password store) already speak the
+    // stored language; the language step proper still runs in its place.
+    TTextTable::SetLanguageOffset(settings_->ReadText(QStringLiteral("Main"), QStringLiteral("Lang")) ==
+                                          QLatin1String("rus")
+                                      ? TTextTable::Russian
+                                      : TTextTable::English);
+}
+
+void TSkarvelForm::FirstRunOrRestore()
+{
+    TSettingsStore &s = *settings_;
+    TProxyGroup *proxy = Panel4->ProxyGroup;
+    proxy->ReadPasswordState();
+    const bool firstRun = !QFile::exists(QLatin1String(WeekStore::WeekListFile)) ||
+                          !QFile::exists(QStringLiteral("ag_news.dat"));
+    if (!firstRun) {
+        if (s.ReadFlag(QStringLiteral("Proxy"), QStringLiteral("proxy"), false))
+            proxy->RestoreProxyFields();
+        return;
+    }
+    QString error;
+    if (!TextFile::CreateEmptyIfMissing(QLatin1String(WeekStore::WeekListFile), &error) ||
+        !TextFile::CreateEmptyIfMissing(QStringLiteral("ag_news.dat"), &error)) {
+        ReportError(error);
+        return;
+    }
+    const bool ok = s.WriteText(QStringLiteral("Main"), QStringLiteral("Lang"),
+                                TTextTable::FirstRunLanguage(QLocale::system().language())) &&
+                    proxy->WriteDefaults() && s.WriteText(QStringLiteral("Main"), QStringLiteral("lastdate"), QString());
+    if (!ok) {
+        ReportError(s.LastError());
+        return;
+    }
+    proxy->ForgetKeptPassword();
+    FlatSpeedButton13->setChecked(true);
+    FlatSpeedButton13Click();
+}
+
+void TSkarvelForm::BuildLinksMenu()
+{
+}
+
+void TSkarvelForm::ApplyStartupLanguage()
+{
+    Panel4->ShowLanguage(settings_->ReadText(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng")) ==
+                         QLatin1String("rus"));
+    Panel4->RadioButton1Click();
 }
 
 void TSkarvelForm::FillWeekList()
@@ -120,11 +194,41 @@ void TSkarvelForm::FillWeekList()
     LoadSelectionLists(weekDir);
 }
 
-void TSkarvelForm::PressStartupViews()
+bool TSkarvelForm::ReadChannelIndex(const QString &weekDir)
 {
-    FlatSpeedButton9->setChecked(true);
-    DayButtons[TClock::Instance().Now().date().dayOfWeek() - 1]->setChecked(true);
-    FlatSpeedButton9Click();
+    QString error;
+    if (week_->ReadChannelIndex(weekDir, &error))
+        return true;
+    ReportError(error);
+    return false;
+}
+
+void TSkarvelForm::LoadSelectionLists(const QString &weekDir)
+{
+    QString error;
+    if (!week_->LoadSelectionLists(weekDir, &error))
+        ReportError(error);
+}
+
+void TSkarvelForm::FlatComboBox1Change()
+{
+    LoadWeekView();
+}
+
+void TSkarvelForm::LoadWeekView()
+{
+    Panel2->ClearDayViews();
+    const QString label = FlatComboBox1->currentText();
+    QString why;
+    if (!WeekNaming::IsSafeWeekLabel(label, &why)) {
+        Panel2->TextListBox1->clear();
+        ReportError(QStringLiteral("The week label \"%1\" is refused (%2).").arg(label, why));
+        return;
+    }
+    const QString weekDir = WeekNaming::WeekDirectoryOf(label);
+    if (!ReadChannelIndex(weekDir))
+        return;
+    LoadSelectionLists(weekDir);
 }
 
 // ---------------------------------------------------------------------------
@@ -163,20 +267,16 @@ void TSkarvelForm::BuildTopStrip()
     clockBox->setContentsMargins(4, 2, 4, 2);
     clockBox->setSpacing(0);
     auto *firstRow = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("Сейчас:"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    RxClock1 = new QLabel(Panel1);
-    RxClock1->setObjectName(QStringLiteral("RxClock1"));
+    Label1 = MakeLabel(Panel1, QStringLiteral("Label1"), QStringLiteral("Сейчас:"));
+    RxClock1 = MakeLabel(Panel1, QStringLiteral("RxClock1"), QString());
     QFont clockFont = RxClock1->font();
     clockFont.setBold(true);
     RxClock1->setFont(clockFont);
     firstRow->addWidget(Label1);
     firstRow->addWidget(RxClock1, 1, Qt::AlignRight);
     clockBox->addLayout(firstRow);
-    Label3 = new QLabel(Panel1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label2 = new QLabel(Panel1);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = MakeLabel(Panel1, QStringLiteral("Label3"), QString());
+    Label2 = MakeLabel(Panel1, QStringLiteral("Label2"), QString());
     clockBox->addWidget(Label3);
     clockBox->addWidget(Label2);
     left->addWidget(Panel1);
@@ -207,6 +307,7 @@ void TSkarvelForm::BuildTopStrip()
     connect(FlatSpeedButton12, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton12Click);
     connect(FlatSpeedButton13, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton13Click);
     connect(FlatSpeedButton14, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton14Click);
+    connect(FlatSpeedButton36, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton36Click);
     strip->addLayout(buttons);
 
     Panel3 = new QFrame(central);
@@ -224,17 +325,6 @@ void TSkarvelForm::BuildTopStrip()
 
     PanelStack = new QStackedWidget(central);
     PanelStack->setObjectName(QStringLiteral("PanelStack"));
-    auto makePanel = [this](const char *name) {
-        auto *p = new QWidget(PanelStack);
-        p->setObjectName(QLatin1String(name));
-        PanelStack->addWidget(p);
-        return p;
-    };
-    Panel2 = makePanel("Panel2");
-    Panel6 = makePanel("Panel6");
-    Panel4 = makePanel("Panel4");
-    Panel5 = makePanel("Panel5");
-    Panel10 = makePanel("Panel10");
     outer->addWidget(PanelStack, 1);
     setCentralWidget(central);
 
@@ -244,9 +334,114 @@ void TSkarvelForm::BuildTopStrip()
     UpdateClock();
 }
 
+void TSkarvelForm::BuildPanels()
+{
+    Panel2 = new TViewingPanel(*week_, *storage_, PanelStack);
+    Panel6 = new TReceivingPanel(*transfer_, settings_, PanelStack);
+    Panel4 = new TSettingsPanel(*week_, *font_, *storage_, settings_, PanelStack);
+    Panel5 = new TPrintingPanel(*week_, *font_, *storage_, PanelStack);
+    Panel10 = new TNewsPanel(PanelStack);
+    for (QWidget *panel : {static_cast<QWidget *>(Panel2), static_cast<QWidget *>(Panel6),
+                           static_cast<QWidget *>(Panel4), static_cast<QWidget *>(Panel5),
+                           static_cast<QWidget *>(Panel10)})
+        PanelStack->addWidget(panel);
+}
+
+// Every effect of one panel on another, and of the shared objects on the
+// panels that do not watch them themselves.
+void TSkarvelForm::WirePanels()
+{
+    // One session for the window: its time-out and proxy are the settings
+    // panel's fields, its status shows on the receiving and the news panel.
+    transfer_->SetTimeoutSource([this] { return Panel4->ListingsUrlGroup->RxSpinEdit11->value(); });
+    transfer_->SetProxySource([this] { return Panel4->ProxyGroup->Parameters(); });
+    transfer_->SetInvalidHostHandler([this](QString *host) {
+        QString text;
+        if (!TDialogs::InputText(this, QStringLiteral("Invalid Host!"), QStringLiteral("Specify a new host:"), &text))
+            return false;
+        *host = text;
+        return true;
+    });
+    connect(transfer_.get(), &TTransferSession::StatusChanged, this, [this](const QString &text, bool receivingOnly) {
+        Panel6->Panel7->setText(text);
+        if (!receivingOnly)
+            Panel10->Panel11->setText(text);
+    });
+    connect(transfer_.get(), &TTransferSession::ConnectionFailed, this, [this] { TDialogs::Message(this, TextOf(75)); });
+
+    // The receiving panel asks the listings server typed on the settings panel;
+    // while it transfers, no other panel can be entered.
+    Panel6->SetListingsAddressSource([this] { return Panel4->ListingsUrlGroup->ListingsUrlEdit->text(); });
+    connect(Panel6, &TReceivingPanel::TransferRunning, this, [this](bool running) {
+        for (QToolButton *b : {FlatSpeedButton11, FlatSpeedButton12, FlatSpeedButton13, FlatSpeedButton14,
+                               FlatSpeedButton36})
+            b->setEnabled(!running);
+    });
+    connect(Panel6, &TReceivingPanel::WeekReceived, this, [this](const QString &label) {
+        FlatComboBox1->addItem(label);
+    });
+    connect(Panel6, &TReceivingPanel::ChannelsReceived, this, [this] {
+        if (FlatComboBox1->count() == 0)
+            return;
+        FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+        FlatComboBox1Change();
+    });
+
+    // The viewer keeps the week it shows until another one is picked, so the
+    // week list changes without running its change handler.
+    connect(Panel4->AdministrationBox, &TAdministrationBox::WeekDeleted, this, [this](const QString &label) {
+        const QSignalBlocker quiet(FlatComboBox1);
+        const int inCombo = FlatComboBox1->findText(label, Qt::MatchExactly);
+        if (inCombo >= 0)
+            FlatComboBox1->removeItem(inCombo);
+        FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+    });
+    connect(Panel4, &TSettingsPanel::LanguageChosen, this, [this] {
+        RetranslateUi();
+        ShowDateLabels();
+    });
+
+    connect(Panel5, &TPrintingPanel::DayViewsUsed, Panel2, &TViewingPanel::ClearDayViews);
+    connect(font_.get(), &TListingFont::Changed, Panel2, &TViewingPanel::SetListingFont);
+}
+
+void TSkarvelForm::RetranslateUi()
+{
+    FlatSpeedButton11->setText(TextOf(2));
+    FlatSpeedButton12->setText(TextOf(3));
+    FlatSpeedButton13->setText(TextOf(4));
+    FlatSpeedButton14->setText(TextOf(5));
+    Label1->setText(TextOf(44));
+    N1->setTitle(TextOf(48));
+    N5->setText(TextOf(52));
+    N6->setTitle(TextOf(53));
+    N14->setTitle(TextOf(81));
+    // The links menu's items come with the links menu; those that exist get
+    // their captions here until it translates itself.
+    static const struct { const char *name; int id; } links[] = {
+        {"N2", 49}, {"N3", 50}, {"N4", 51}, {"N7", 54}, {"N8", 55},
+        {"N10", 76}, {"N11", 77}, {"N12", 78}, {"ICQ1", 79}, {"N13", 80},
+    };
+    for (const auto &link : links)
+        if (QObject *item = menuBar()->findChild<QObject *>(QLatin1String(link.name)))
+            item->setProperty(item->metaObject()->indexOfProperty("text") >= 0 ? "text" : "title", TextOf(link.id));
+    Panel2->RetranslateUi();
+    Panel6->RetranslateUi();
+    Panel4->RetranslateUi();
+    Panel5->RetranslateUi();
+    Panel10->RetranslateUi();
+}
+
 void TSkarvelForm::UpdateClock()
 {
     RxClock1->setText(TClock::Instance().Now().time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TSkarvelForm::ShowDateLabels()
+{
+    const QDate today = TClock::Instance().Now().date();
+    Label3->setText(dateText(today));
+    Label2->setText(TextOf(14 + today.dayOfWeek()));
 }
 
 void TSkarvelForm::ShowPanel(QWidget *panel)
@@ -264,23 +459,13 @@ void TSkarvelForm::FlatSpeedButton11Click()
 void TSkarvelForm::FlatSpeedButton12Click()
 {
     ShowPanel(Panel6);
-    if (FlatSpeedButton19) {
-        FlatSpeedButton19->setVisible(true);
-        FlatSpeedButton19->setEnabled(true);
-    }
+    Panel6->Enter();
 }
 
 void TSkarvelForm::FlatSpeedButton13Click()
 {
     ShowPanel(Panel4);
-    ListBox2->clear();
-    QStringList labels;
-    QString error;
-    if (!WeekStore::ReadWeekList(&labels, &error)) {
-        ReportError(error);
-        return;
-    }
-    ListBox2->addItems(labels);
+    Panel4->Enter();
 }
 
 void TSkarvelForm::FlatSpeedButton14Click()
@@ -288,8 +473,43 @@ void TSkarvelForm::FlatSpeedButton14Click()
     ShowPanel(Panel5);
 }
 
+void TSkarvelForm::FlatSpeedButton36Click()
+{
+    ShowPanel(Panel10);
+}
+
 // ---------------------------------------------------------------------------
 // Show and close
+
+void TSkarvelForm::setVisible(bool visible)
+{
+    if (visible && !formStorageRestored_)
+        RestoreFormStorage();
+    QMainWindow::setVisible(visible);
+}
+
+void TSkarvelForm::RestoreFormStorage()
+{
+    formStorageRestored_ = true;
+    if (!settings_)
+        return;
+    storage_->Restore(*settings_, this);
+    // The autostart entry follows the restored box at every start, so a moved
+    // program directory is picked up.
+    Panel4->AlarmSettings->RefreshAutostart();
+}
+
+void TSkarvelForm::SaveFormStorage()
+{
+    // A window that was never shown has nothing of the user's to keep, and
+    // saving its design values would overwrite what the last run left.
+    if (!formStorageRestored_ || formStorageSaved_ || !settings_)
+        return;
+    formStorageSaved_ = true;
+    QString error;
+    if (!storage_->Save(*settings_, this, &error))
+        ReportError(error);
+}
 
 void TSkarvelForm::showEvent(QShowEvent *event)
 {
@@ -318,11 +538,26 @@ void TSkarvelForm::FormClose()
 {
     closed_ = true;
     // A transfer still running ends here, before the store it reports to closes.
-    CloseSession();
+    transfer_->CloseSession();
     if (!settings_)
         return;
     SaveAtClose();
     settings_.reset();
+}
+
+bool TSkarvelForm::SaveListingFont()
+{
+    QString error;
+    if (font_->Save(*settings_, &error))
+        return true;
+    ReportError(error);
+    return false;
+}
+
+void TSkarvelForm::SaveAtClose()
+{
+    if (Panel4->SaveLanguage() && SaveListingFont())
+        Panel4->ProxyGroup->SaveProxyValues();
 }
 
 void TSkarvelForm::N5Click()

@@ -35,7 +35,7 @@ TWindowFixture::~TWindowFixture()
 
 void TWindowFixture::EnterReceivingPanel(const QString &baseUrl)
 {
-    form_->ListingsUrlEdit->setText(baseUrl);
+    form_->Panel4->ListingsUrlGroup->ListingsUrlEdit->setText(baseUrl);
     form_->FlatSpeedButton12->click();
 }
 
@@ -47,7 +47,7 @@ QString TWindowFixture::Value(const QString &name, const QString &def) const
 QStringList TWindowFixture::VisibleButtons() const
 {
     QStringList out;
-    for (QToolButton *b : {form_->FlatSpeedButton19, form_->FlatSpeedButton20, form_->FlatSpeedButton27})
+    for (QToolButton *b : {form_->Panel6->FlatSpeedButton19, form_->Panel6->FlatSpeedButton20, form_->Panel6->FlatSpeedButton27})
         if (!b->isHidden())
             out << b->objectName() + (b->isEnabled() ? QString() : QStringLiteral(" disabled"));
     return out;
@@ -56,23 +56,23 @@ QStringList TWindowFixture::VisibleButtons() const
 QStringList TWindowFixture::Items() const
 {
     QStringList out;
-    for (int i = 0; i < form_->CheckListBox2->count(); ++i)
-        out << form_->CheckListBox2->item(i)->text();
+    for (int i = 0; i < form_->Panel6->CheckListBox2->count(); ++i)
+        out << form_->Panel6->CheckListBox2->item(i)->text();
     return out;
 }
 
 QList<bool> TWindowFixture::Marks() const
 {
     QList<bool> out;
-    for (int i = 0; i < form_->CheckListBox2->count(); ++i)
-        out << (form_->CheckListBox2->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < form_->Panel6->CheckListBox2->count(); ++i)
+        out << (form_->Panel6->CheckListBox2->item(i)->checkState() == Qt::Checked);
     return out;
 }
 
 void TWindowFixture::Mark(const QList<int> &rows)
 {
-    for (int i = 0; i < form_->CheckListBox2->count(); ++i)
-        form_->CheckListBox2->item(i)->setCheckState(rows.contains(i) ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < form_->Panel6->CheckListBox2->count(); ++i)
+        form_->Panel6->CheckListBox2->item(i)->setCheckState(rows.contains(i) ? Qt::Checked : Qt::Unchecked);
 }
 
 TChooserAnswer::TChooserAnswer(const QString &typed) : typed_(typed)

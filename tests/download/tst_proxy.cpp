@@ -110,10 +110,10 @@ void TestProxy::windowThroughProxy()
     w.EnterReceivingPanel(nginx_.BaseUrl());
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(true);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(w.Items().size(), 3);
     w.Mark({1});
-    f->FlatSpeedButton20->click();
+    f->Panel6->FlatSpeedButton20->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QCOMPARE(w.Dir().Read("14122026/rossiya.txt"), week_.files.at(1).second);
     QCOMPARE(w.Value("lastdate"), QStringLiteral("14.12.2026"));
@@ -126,10 +126,10 @@ void TestProxy::windowWithRefusedCredentials()
     SetProxyFields(f, true, QStringLiteral("127.0.0.1"), QString::number(proxy_.Port()), true, QStringLiteral("user"),
                    QStringLiteral("wrong"));
     w.EnterReceivingPanel(nginx_.BaseUrl());
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(60)});
     QVERIFY(w.Dir().Read("error.dat").contains(" 401 "));
-    QCOMPARE(f->CheckListBox2->count(), 0);
+    QCOMPARE(f->Panel6->CheckListBox2->count(), 0);
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
 }
 
@@ -139,12 +139,12 @@ void TestProxy::windowWithPortThatIsNoNumber()
     TSkarvelForm *f = w.Form();
     SetProxyFields(f, true, QStringLiteral("127.0.0.1"), QStringLiteral("31a"), false, QString(), QString());
     w.EnterReceivingPanel(nginx_.BaseUrl());
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY(TDialogs::Shown().first().contains(QLatin1String("31a")));
     QVERIFY(!QFile::exists("error.dat"));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
-    QCOMPARE(f->HttpSession, nullptr);
+    QCOMPARE(f->Transfer().HttpSession(), nullptr);
 }
 
 QTEST_MAIN(TestProxy)

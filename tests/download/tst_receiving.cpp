@@ -64,7 +64,7 @@ void TestReceiving::newWeekCheckAndDownload()
     // Check: first run, so the server's week is new and nothing is marked.
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(true);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(chooser.shown, 1);
     QCOMPARE(chooser.offered, (QStringList{"14.12.2026", "07.12.2026"}));
     QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry((61) + (offset)) +
@@ -77,16 +77,16 @@ void TestReceiving::newWeekCheckAndDownload()
     QCOMPARE(w.Value("new"), QStringLiteral("1"));
     QCOMPARE(w.Value("newdate"), QStringLiteral("14.12.2026"));
     QCOMPARE(w.Value("lastdate"), QString());
-    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry((64) + (offset)));
+    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry((64) + (offset)));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
-    QVERIFY(f->FlatSpeedButton13->isEnabled() && f->CheckListBox2->isEnabled());
-    QCOMPARE(f->Panel7->text(), TTextTable::Entry((72) + (offset)));
-    QCOMPARE(f->Panel11->text(), TTextTable::Entry((72) + (offset)));
+    QVERIFY(f->FlatSpeedButton13->isEnabled() && f->Panel6->CheckListBox2->isEnabled());
+    QCOMPARE(f->Panel6->Panel7->text(), TTextTable::Entry((72) + (offset)));
+    QCOMPARE(f->Panel10->Panel11->text(), TTextTable::Entry((72) + (offset)));
 
     // Download the first and the third channel.
     w.Mark({0, 2});
     TDialogs::ClearShown();
-    f->FlatSpeedButton20->click();
+    f->Panel6->FlatSpeedButton20->click();
     QCOMPARE(TDialogs::Shown(), QStringList());
     QCOMPARE(w.Dir().Read("14122026/perviy.txt"), week_.files.at(0).second);
     QCOMPARE(w.Dir().Read("14122026/kultura.txt"), week_.files.at(2).second);
@@ -97,15 +97,15 @@ void TestReceiving::newWeekCheckAndDownload()
     QCOMPARE(w.Value("new"), QStringLiteral("0"));
     QCOMPARE(w.Dir().Read("dats.dat"), QByteArray("14.12.2026\r\n"));
     QVERIFY(!QFile::exists("files.dat"));
-    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry((68) + (offset)));
-    QCOMPARE(f->CheckListBox2->count(), 0);
+    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry((68) + (offset)));
+    QCOMPARE(f->Panel6->CheckListBox2->count(), 0);
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
-    QVERIFY(f->FlatSpeedButton11->isEnabled() && f->CheckListBox2->isEnabled());
+    QVERIFY(f->FlatSpeedButton11->isEnabled() && f->Panel6->CheckListBox2->isEnabled());
     // The new week is the last entry of the week list and is shown.
     QCOMPARE(f->FlatComboBox1->count(), 1);
     QCOMPARE(f->FlatComboBox1->currentText(), QStringLiteral("14.12.2026"));
-    QCOMPARE(f->TextListBox1->count(), 2);
-    QCOMPARE(f->Panel7->text(), TTextTable::Entry((72) + (offset)));
+    QCOMPARE(f->Panel2->TextListBox1->count(), 2);
+    QCOMPARE(f->Panel6->Panel7->text(), TTextTable::Entry((72) + (offset)));
 
     // Entering the panel again makes the check usable.
     f->FlatSpeedButton12->click();
@@ -124,7 +124,7 @@ void TestReceiving::sameWeekListsOnlyMissingChannels()
 
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(true);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(63) +
                                             QStringLiteral("На сервере дата понедельника - 14.12.2026")});
     QCOMPARE(w.Items(), QStringList{"Культура"});
@@ -133,7 +133,7 @@ void TestReceiving::sameWeekListsOnlyMissingChannels()
     QCOMPARE(w.Value("new"), QStringLiteral("0"));
 
     w.Mark({0});
-    f->FlatSpeedButton20->click();
+    f->Panel6->FlatSpeedButton20->click();
     QCOMPARE(w.Dir().Read("14122026/aplp.dat"),
              Cp1251Lines({QStringLiteral("Первый канал:perviy.txt"), QStringLiteral("XРоссия:rossiya.txtX"),
                           QStringLiteral("Культура:kultura.txt")}));
@@ -152,7 +152,7 @@ void TestReceiving::olderWeekWithoutChannelList()
     // The older week has no channel list on this server: the check ends with the failure report.
     TChooserAnswer chooser(QStringLiteral("07.12.2026"));
     TDialogs::QueueAnswer(true);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(TDialogs::Shown().first(), TTextTable::Entry(61) + QStringLiteral("На сервере дата понедельника - 07.12.2026"));
     QCOMPARE(TDialogs::Shown().last(), TTextTable::Entry(60));
     QCOMPARE(w.Value("newdate"), QStringLiteral("07.12.2026"));
@@ -160,7 +160,7 @@ void TestReceiving::olderWeekWithoutChannelList()
     QVERIFY(log.startsWith(QByteArray(50, '=') + "\r\n\r\nHTTP/1.1 404 Not Found\r\n"));
     QVERIFY(log.endsWith("</html>\r\n\r\n\r\n"));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
-    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(62));
+    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry(62));
 }
 
 void TestReceiving::answerNoListsNothing()
@@ -170,12 +170,12 @@ void TestReceiving::answerNoListsNothing()
     w.EnterReceivingPanel(nginx_.BaseUrl());
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(false);
-    f->FlatSpeedButton19->click();
-    QCOMPARE(f->CheckListBox2->count(), 0);
+    f->Panel6->FlatSpeedButton19->click();
+    QCOMPARE(f->Panel6->CheckListBox2->count(), 0);
     QVERIFY(!QFile::exists("files.dat"));
     QCOMPARE(w.Value("newdate", "unset"), QStringLiteral("unset"));
     QCOMPARE(w.Value("new", "unset"), QStringLiteral("unset"));
-    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(64));
+    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry(64));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
 }
 
@@ -186,9 +186,9 @@ void TestReceiving::downloadWithoutPendingWeekIsAFileError()
     w.EnterReceivingPanel(nginx_.BaseUrl());
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(false);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     TDialogs::ClearShown();
-    f->FlatSpeedButton20->click();
+    f->Panel6->FlatSpeedButton20->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY2(TDialogs::Shown().first().contains(QLatin1String("week directory")), qPrintable(TDialogs::Shown().first()));
     QVERIFY(!QFile::exists("error.dat"));
@@ -203,12 +203,12 @@ void TestReceiving::missingChannelFileEndsTheDownload()
     w.EnterReceivingPanel(nginx_.BaseUrl());
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(true);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     // A channel the server lists but does not hold, between two it does.
     w.Dir().Write("files.dat", TextFile::Encode(QStringLiteral("Первый канал:perviy.txt\r\nНет:missing.txt\r\nКультура:kultura.txt")));
     w.Mark({0, 1, 2});
     TDialogs::ClearShown();
-    f->FlatSpeedButton20->click();
+    f->Panel6->FlatSpeedButton20->click();
     QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(60)});
     QCOMPARE(w.Dir().Read("14122026/aplp.dat"), Cp1251Lines({QStringLiteral("Первый канал:perviy.txt")}));
     QVERIFY(!QFile::exists("14122026/kultura.txt"));
@@ -217,8 +217,8 @@ void TestReceiving::missingChannelFileEndsTheDownload()
     QCOMPARE(w.Value("new"), QStringLiteral("1"));
     QCOMPARE(w.Dir().Read("dats.dat"), QByteArray());
     QVERIFY(w.Dir().Read("error.dat").contains("404 Not Found"));
-    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(67) + QStringLiteral("Нет"));
-    QCOMPARE(f->CheckListBox2->count(), 3);
+    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry(67) + QStringLiteral("Нет"));
+    QCOMPARE(f->Panel6->CheckListBox2->count(), 3);
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
 }
 
@@ -252,11 +252,11 @@ void TestReceiving::publishedDirectory()
     w.EnterReceivingPanel(server.BaseUrl());
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(true);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(chooser.offered, QStringList{"14.12.2026"});
     QCOMPARE(w.Items(), (QStringList{"Первый канал", "НТВ"}));
     w.Mark({0, 1});
-    f->FlatSpeedButton20->click();
+    f->Panel6->FlatSpeedButton20->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     for (const char *name : {"one.ru.txt", "ntv.ru.txt"}) {
         QFile served(published.filePath(QStringLiteral("www/14122026/") + QLatin1String(name)));
@@ -265,7 +265,7 @@ void TestReceiving::publishedDirectory()
     }
     QCOMPARE(w.Dir().Read("14122026/aplp.dat"), Cp1251Lines({"Первый канал:one.ru.txt", "НТВ:ntv.ru.txt"}));
     QCOMPARE(f->FlatComboBox1->currentText(), QStringLiteral("14.12.2026"));
-    QCOMPARE(f->TextListBox1->count(), 2);
+    QCOMPARE(f->Panel2->TextListBox1->count(), 2);
 }
 
 QTEST_MAIN(TestReceiving)

@@ -60,18 +60,18 @@ void TestReceivingPaths::failedWeekListIsReportedAndLogged()
     TSkarvelForm *f = w.Form();
     w.Dir().Write("error.dat", "earlier\r\n");
     w.EnterReceivingPanel(Url(server));
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
 
     QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(60)});
     QCOMPARE(w.Dir().Read("error.dat"),
              "earlier\r\n" + QByteArray(50, '=') +
                  "\r\n\r\nHTTP/1.0 404 Other\r\nServer: scripted\r\nContent-Length: 12\r\n"
                  "Date: Mon, 14 Dec 2026 12:00:00 GMT\r\n\r\nno such file\r\n\r\n");
-    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(59));
+    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry(59));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
-    QVERIFY(f->FlatSpeedButton14->isEnabled() && f->CheckListBox2->isEnabled());
-    QCOMPARE(f->Panel7->text(), TTextTable::Entry(72));
-    QCOMPARE(f->HttpSession, nullptr);
+    QVERIFY(f->FlatSpeedButton14->isEnabled() && f->Panel6->CheckListBox2->isEnabled());
+    QCOMPARE(f->Panel6->Panel7->text(), TTextTable::Entry(72));
+    QCOMPARE(f->Transfer().HttpSession(), nullptr);
 }
 
 void TestReceivingPaths::refusedNames_data()
@@ -112,7 +112,7 @@ void TestReceivingPaths::refusedNames()
     w.EnterReceivingPanel(Url(server));
     TChooserAnswer chooser(typed);
     TDialogs::QueueAnswer(true);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
 
     QCOMPARE(server.Requests().size(), requests);
     const QString report = TDialogs::Shown().last();
@@ -121,7 +121,7 @@ void TestReceivingPaths::refusedNames()
     QVERIFY(!QFile::exists("files.dat"));
     // A refused channel list comes after the week was accepted as pending.
     QCOMPARE(w.Value("newdate", "unset"), offers.isEmpty() ? QStringLiteral("unset") : QStringLiteral("14.12.2026"));
-    QCOMPARE(f->CheckListBox2->count(), 0);
+    QCOMPARE(f->Panel6->CheckListBox2->count(), 0);
     QCOMPARE(QDir().entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
 }
@@ -134,16 +134,16 @@ void TestReceivingPaths::timeOutEndsTheCheck()
     server.Queue(stall);
     TWindowFixture w;
     TSkarvelForm *f = w.Form();
-    QCOMPARE(f->RxSpinEdit11->value(), 300);
-    f->RxSpinEdit11->setValue(1);
+    QCOMPARE(f->Panel4->ListingsUrlGroup->RxSpinEdit11->value(), 300);
+    f->Panel4->ListingsUrlGroup->RxSpinEdit11->setValue(1);
     w.EnterReceivingPanel(Url(server));
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
 
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY2(TDialogs::Shown().first().startsWith(QLatin1String("Time-out")), qPrintable(TDialogs::Shown().first()));
     QVERIFY(!QFile::exists("error.dat"));
-    QCOMPARE(f->Panel7->text(), TTextTable::Entry(72));
-    QCOMPARE(f->Panel11->text(), TTextTable::Entry(72));
+    QCOMPARE(f->Panel6->Panel7->text(), TTextTable::Entry(72));
+    QCOMPARE(f->Panel10->Panel11->text(), TTextTable::Entry(72));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
     QVERIFY(f->FlatSpeedButton11->isEnabled());
 }
@@ -153,11 +153,11 @@ void TestReceivingPaths::connectionFailureIsReported()
     TWindowFixture w;
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(QStringLiteral("http://127.0.0.1:%1/tv/").arg(FreeLocalPort()));
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(TDialogs::Shown().size(), 2);
     QCOMPARE(TDialogs::Shown().first(), QStringLiteral("Connection Failed"));
     QVERIFY(!QFile::exists("error.dat"));
-    QCOMPARE(f->Panel7->text(), TTextTable::Entry(73));
+    QCOMPARE(f->Panel6->Panel7->text(), TTextTable::Entry(73));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
 }
 
@@ -174,7 +174,7 @@ void TestReceivingPaths::abortButtonStopsTheDownload()
     w.EnterReceivingPanel(Url(server));
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(true);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(w.Items(), (QStringList{"A", "B", "C"}));
 
     // The user presses the abort button while the second channel hangs.
@@ -182,19 +182,19 @@ void TestReceivingPaths::abortButtonStopsTheDownload()
     QTimer press;
     press.setInterval(10);
     connect(&press, &QTimer::timeout, this, [&] {
-        if (server.Requests().size() == 5 && f->FlatSpeedButton27->isVisible()) {
+        if (server.Requests().size() == 5 && f->Panel6->FlatSpeedButton27->isVisible()) {
             buttonsWhileTransferring = w.VisibleButtons();
             press.stop();
-            f->FlatSpeedButton27->click();
+            f->Panel6->FlatSpeedButton27->click();
         }
     });
     press.start();
     w.Mark({0, 1, 2});
     TDialogs::ClearShown();
-    f->FlatSpeedButton20->click();
+    f->Panel6->FlatSpeedButton20->click();
 
     QCOMPARE(buttonsWhileTransferring, QStringList{"FlatSpeedButton27"});
-    QVERIFY(f->AbortRequested);
+    QVERIFY(f->Transfer().AbortRequested());
     QCOMPARE(server.Requests().size(), 5);
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY2(TDialogs::Shown().first().contains(QLatin1String("aborted")), qPrintable(TDialogs::Shown().first()));
@@ -204,9 +204,9 @@ void TestReceivingPaths::abortButtonStopsTheDownload()
     QVERIFY(!QFile::exists("error.dat"));
     QCOMPARE(w.Value("lastdate"), QString());
     QCOMPARE(f->FlatComboBox1->count(), 0);
-    QCOMPARE(f->FlatMemo1->toPlainText(), TTextTable::Entry(67) + QStringLiteral("B"));
+    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry(67) + QStringLiteral("B"));
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
-    QCOMPARE(f->Panel7->text(), TTextTable::Entry(72));
+    QCOMPARE(f->Panel6->Panel7->text(), TTextTable::Entry(72));
 }
 
 void TestReceivingPaths::requestsOfTheCheck()
@@ -219,9 +219,9 @@ void TestReceivingPaths::requestsOfTheCheck()
     w.EnterReceivingPanel(server.Url(QStringLiteral("/tv")));
     TChooserAnswer chooser;
     TDialogs::QueueAnswer(true);
-    f->FlatSpeedButton19->click();
+    f->Panel6->FlatSpeedButton19->click();
     w.Mark({0});
-    f->FlatSpeedButton20->click();
+    f->Panel6->FlatSpeedButton20->click();
     QStringList lines;
     for (const QByteArray &r : server.Requests())
         lines << QString::fromLatin1(r.left(r.indexOf("\r\n")));
@@ -243,25 +243,25 @@ void TestReceivingPaths::statusTextsOfOneGet()
     w.EnterReceivingPanel(Url(server));
 
     QString error;
-    QVERIFY(f->OpenSession(&error));
+    QVERIFY(f->Transfer().OpenSession(&error));
     QString second;
-    QVERIFY(!f->OpenSession(&second));
+    QVERIFY(!f->Transfer().OpenSession(&second));
     QVERIFY(second.contains(QLatin1String("in progress")));
     // Recorded after the window's own handlers have run.
     QStringList seen;
     auto record = [&] {
-        const QString pair = f->Panel7->text() + QStringLiteral(" | ") + f->Panel11->text();
+        const QString pair = f->Panel6->Panel7->text() + QStringLiteral(" | ") + f->Panel10->Panel11->text();
         if (seen.isEmpty() || seen.last() != pair)
             seen << pair;
     };
     for (auto signal : {&THttpSession::HostResolved, &THttpSession::Connected, &THttpSession::PacketRecvd,
                         &THttpSession::Success, &THttpSession::Disconnected})
-        connect(f->HttpSession, signal, this, record);
+        connect(f->Transfer().HttpSession(), signal, this, record);
     QStringList buttons;
-    connect(f->HttpSession, &THttpSession::Connected, this, [&] { buttons = w.VisibleButtons(); });
-    QVERIFY2(f->HttpSession->Get(server.Url(QStringLiteral("/tv/ch.txt")), &error), qPrintable(error));
-    f->CloseSession();
-    QCOMPARE(f->HttpSession, nullptr);
+    connect(f->Transfer().HttpSession(), &THttpSession::Connected, this, [&] { buttons = w.VisibleButtons(); });
+    QVERIFY2(f->Transfer().HttpSession()->Get(server.Url(QStringLiteral("/tv/ch.txt")), &error), qPrintable(error));
+    f->Transfer().CloseSession();
+    QCOMPARE(f->Transfer().HttpSession(), nullptr);
 
     QCOMPARE(buttons, QStringList{"FlatSpeedButton27"});
     QCOMPARE(seen, (QStringList{"Нашли | Нашли", "Соединились | Соединились",
@@ -278,19 +278,19 @@ void TestReceivingPaths::invalidHostAsksForAnother()
     TWindowFixture w;
     TSkarvelForm *f = w.Form();
     QString error;
-    QVERIFY(f->OpenSession(&error));
+    QVERIFY(f->Transfer().OpenSession(&error));
     // Names never leave the machine here: only "good.test" resolves.
-    f->HttpSession->SetResolver([](const QString &host, QString *why) {
+    f->Transfer().HttpSession()->SetResolver([](const QString &host, QString *why) {
         if (host == QLatin1String("good.test"))
             return QHostAddress(QHostAddress::LocalHost);
         *why = QStringLiteral("Host not found: ") + host;
         return QHostAddress();
     });
     TDialogs::QueueInput(true, QStringLiteral("good.test"));
-    QVERIFY2(f->HttpSession->Get(QStringLiteral("http://bad.test:%1/x").arg(server.Port()), &error), qPrintable(error));
-    QCOMPARE(f->HttpSession->Body(), QByteArray("found"));
+    QVERIFY2(f->Transfer().HttpSession()->Get(QStringLiteral("http://bad.test:%1/x").arg(server.Port()), &error), qPrintable(error));
+    QCOMPARE(f->Transfer().HttpSession()->Body(), QByteArray("found"));
     QCOMPARE(TDialogs::Shown(), QStringList{"Specify a new host:"});
-    f->CloseSession();
+    f->Transfer().CloseSession();
 }
 
 void TestReceivingPaths::listingsUrlSetting()
@@ -298,29 +298,29 @@ void TestReceivingPaths::listingsUrlSetting()
     {
         TWindowFixture w;
         TSkarvelForm *f = w.Form();
-        QCOMPARE(f->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:8080/"));
-        f->ListingsUrlEdit->setText(QStringLiteral("ftp://listings.example/"));
-        f->SaveListingsUrl();
+        QCOMPARE(f->Panel4->ListingsUrlGroup->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:8080/"));
+        f->Panel4->ListingsUrlGroup->ListingsUrlEdit->setText(QStringLiteral("ftp://listings.example/"));
+        f->Panel4->ListingsUrlGroup->SaveListingsUrl();
         QCOMPARE(TDialogs::Shown().size(), 1);
         QCOMPARE(w.Value("ListingsUrl", "unset"), QStringLiteral("unset"));
-        f->ListingsUrlEdit->setText(QStringLiteral("http://listings.example:8000/tv"));
-        f->SaveListingsUrl();
+        f->Panel4->ListingsUrlGroup->ListingsUrlEdit->setText(QStringLiteral("http://listings.example:8000/tv"));
+        f->Panel4->ListingsUrlGroup->SaveListingsUrl();
         QCOMPARE(w.Value("ListingsUrl"), QStringLiteral("http://listings.example:8000/tv/"));
-        QCOMPARE(f->ListingsUrlEdit->text(), QStringLiteral("http://listings.example:8000/tv/"));
+        QCOMPARE(f->Panel4->ListingsUrlGroup->ListingsUrlEdit->text(), QStringLiteral("http://listings.example:8000/tv/"));
     }
     TWindowFixture again({{QStringLiteral("ListingsUrl"), QStringLiteral("http://127.0.0.1:9/tv/")}});
-    QCOMPARE(again.Form()->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:9/tv/"));
+    QCOMPARE(again.Form()->Panel4->ListingsUrlGroup->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:9/tv/"));
 }
 
 void TestReceivingPaths::timeOutField()
 {
     TWindowFixture w;
-    QSpinBox *spin = w.Form()->RxSpinEdit11;
+    QSpinBox *spin = w.Form()->Panel4->ListingsUrlGroup->RxSpinEdit11;
     QCOMPARE(spin->minimum(), 0);
     QCOMPARE(spin->maximum(), 900);
     QCOMPARE(spin->singleStep(), 10);
     QCOMPARE(spin->value(), 300);
-    QCOMPARE(w.Form()->Label25->text(), QStringLiteral("TimeOut, sec"));
+    QCOMPARE(w.Form()->Panel4->ListingsUrlGroup->Label25->text(), QStringLiteral("TimeOut, sec"));
 }
 
 void TestReceivingPaths::captionsFollowTheLanguage_data()
@@ -340,7 +340,7 @@ void TestReceivingPaths::captionsFollowTheLanguage()
     QFETCH(QStringList, captions);
     TWindowFixture w({{QStringLiteral("Lang"), lang}});
     TSkarvelForm *f = w.Form();
-    QCOMPARE((QStringList{f->FlatSpeedButton19->text(), f->FlatSpeedButton20->text(), f->FlatSpeedButton27->text()}),
+    QCOMPARE((QStringList{f->Panel6->FlatSpeedButton19->text(), f->Panel6->FlatSpeedButton20->text(), f->Panel6->FlatSpeedButton27->text()}),
              captions);
 }
 

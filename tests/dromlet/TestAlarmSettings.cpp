@@ -3,7 +3,7 @@
 #include "common/TSettingsStore.h"
 #include "skarvel/shell/DesktopEntries.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -72,9 +72,9 @@ void TestAlarmSettings::cleanup()
 
 void TestAlarmSettings::openingLoadsStoredValues()
 {
-    QVERIFY(!form_->GroupBox4->isVisibleTo(form_.get()));
-    QCOMPARE(form_->FlatSpeedButton44->text(), QStringLiteral("Настройки Dromletа"));
-    QCOMPARE(form_->GroupBox4->title(), QStringLiteral("Dromlet"));
+    QVERIFY(!form_->Panel4->AlarmSettings->GroupBox4->isVisibleTo(form_.get()));
+    QCOMPARE(form_->Panel4->AlarmSettings->FlatSpeedButton44->text(), QStringLiteral("Настройки Dromletа"));
+    QCOMPARE(form_->Panel4->AlarmSettings->GroupBox4->title(), QStringLiteral("Dromlet"));
     TSettingsStore *s = store();
     s->WriteText(Section, QStringLiteral("TimeSlideMin"), QStringLiteral("12"));
     s->WriteText(Section, QStringLiteral("WavNestandart"), QStringLiteral("1"));
@@ -83,27 +83,27 @@ void TestAlarmSettings::openingLoadsStoredValues()
     s->WriteText(Section, QStringLiteral("SoftPath"), QStringLiteral("/usr/bin/vlc"));
     s->WriteText(Section, QStringLiteral("SoftParam"), QStringLiteral("--fullscreen"));
     s->WriteText(Section, QStringLiteral("OnlyZvuk"), QStringLiteral("1"));
-    form_->FlatSpeedButton44->click();
-    QVERIFY(form_->GroupBox4->isVisibleTo(form_.get()));
-    QCOMPARE(form_->RxSpinEdit9->value(), 12);
-    QVERIFY(form_->FlatCheckBox10->isChecked());
-    QCOMPARE(form_->FilenameEdit1->text(), QStringLiteral("/snd/gong.wav"));
-    QVERIFY(!form_->FlatCheckBox9->isChecked());
-    QCOMPARE(form_->FilenameEdit2->text(), QStringLiteral("/usr/bin/vlc"));
-    QCOMPARE(form_->Edit5->text(), QStringLiteral("--fullscreen"));
-    QVERIFY(form_->FlatCheckBox11->isChecked());
+    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
+    QVERIFY(form_->Panel4->AlarmSettings->GroupBox4->isVisibleTo(form_.get()));
+    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->value(), 12);
+    QVERIFY(form_->Panel4->AlarmSettings->FlatCheckBox10->isChecked());
+    QCOMPARE(form_->Panel4->AlarmSettings->FilenameEdit1->text(), QStringLiteral("/snd/gong.wav"));
+    QVERIFY(!form_->Panel4->AlarmSettings->FlatCheckBox9->isChecked());
+    QCOMPARE(form_->Panel4->AlarmSettings->FilenameEdit2->text(), QStringLiteral("/usr/bin/vlc"));
+    QCOMPARE(form_->Panel4->AlarmSettings->Edit5->text(), QStringLiteral("--fullscreen"));
+    QVERIFY(form_->Panel4->AlarmSettings->FlatCheckBox11->isChecked());
 }
 
 void TestAlarmSettings::leadRange()
 {
-    form_->FlatSpeedButton44->click();
-    QCOMPARE(form_->RxSpinEdit9->minimum(), 0);
-    QCOMPARE(form_->RxSpinEdit9->maximum(), 30);
-    form_->RxSpinEdit9->setValue(45);
-    QCOMPARE(form_->RxSpinEdit9->value(), 30);
-    form_->FlatSpeedButton35->click();
+    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
+    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->minimum(), 0);
+    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->maximum(), 30);
+    form_->Panel4->AlarmSettings->RxSpinEdit9->setValue(45);
+    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->value(), 30);
+    form_->Panel4->AlarmSettings->FlatSpeedButton35->click();
     QCOMPARE(store()->ReadText(Section, QStringLiteral("TimeSlideMin")), QStringLiteral("30"));
-    QVERIFY(!form_->GroupBox4->isVisibleTo(form_.get()));
+    QVERIFY(!form_->Panel4->AlarmSettings->GroupBox4->isVisibleTo(form_.get()));
 }
 
 void TestAlarmSettings::saveRules_data()
@@ -139,28 +139,28 @@ void TestAlarmSettings::saveRules()
     s->WriteText(Section, QStringLiteral("SoftPath"), QStringLiteral("/old/app"));
     s->WriteText(Section, QStringLiteral("SoftParam"), QStringLiteral("-old"));
 
-    form_->FlatSpeedButton44->click();
-    form_->FlatCheckBox10->setChecked(soundBox);
-    form_->FilenameEdit1->setText(soundFile.isEmpty() ? QString() : dir_->FilePath(soundFile));
-    form_->FlatCheckBox9->setChecked(appBox);
-    form_->FilenameEdit2->setText(dir_->FilePath(appFile));
-    form_->Edit5->setText(QStringLiteral("-x 1"));
-    form_->FlatCheckBox11->setChecked(true);
-    form_->FlatSpeedButton35->click();
+    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
+    form_->Panel4->AlarmSettings->FlatCheckBox10->setChecked(soundBox);
+    form_->Panel4->AlarmSettings->FilenameEdit1->setText(soundFile.isEmpty() ? QString() : dir_->FilePath(soundFile));
+    form_->Panel4->AlarmSettings->FlatCheckBox9->setChecked(appBox);
+    form_->Panel4->AlarmSettings->FilenameEdit2->setText(dir_->FilePath(appFile));
+    form_->Panel4->AlarmSettings->Edit5->setText(QStringLiteral("-x 1"));
+    form_->Panel4->AlarmSettings->FlatCheckBox11->setChecked(true);
+    form_->Panel4->AlarmSettings->FlatSpeedButton35->click();
 
     expected.replaceInStrings(QStringLiteral("{dir}"), dir_->Path());
     const QStringList names{"WavNestandart", "WavPath", "SoftStart", "SoftPath", "SoftParam"};
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(s->ReadText(Section, names[i]), expected[i]);
     QCOMPARE(s->ReadText(Section, QStringLiteral("OnlyZvuk")), QStringLiteral("1"));
-    QVERIFY(!form_->GroupBox4->isVisibleTo(form_.get()));
+    QVERIFY(!form_->Panel4->AlarmSettings->GroupBox4->isVisibleTo(form_.get()));
 
     // Opened again: an unticked flag beside the kept path.
-    form_->FlatSpeedButton44->click();
-    QCOMPARE(form_->FlatCheckBox10->isChecked(), expected[0] == QLatin1String("1"));
-    QCOMPARE(form_->FilenameEdit1->text(), expected[1]);
-    QCOMPARE(form_->FilenameEdit2->text(), expected[3]);
-    QCOMPARE(form_->Edit5->text(), expected[4]);
+    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
+    QCOMPARE(form_->Panel4->AlarmSettings->FlatCheckBox10->isChecked(), expected[0] == QLatin1String("1"));
+    QCOMPARE(form_->Panel4->AlarmSettings->FilenameEdit1->text(), expected[1]);
+    QCOMPARE(form_->Panel4->AlarmSettings->FilenameEdit2->text(), expected[3]);
+    QCOMPARE(form_->Panel4->AlarmSettings->Edit5->text(), expected[4]);
     QVERIFY(TDialogs::Shown().isEmpty());
 }
 
@@ -168,15 +168,15 @@ void TestAlarmSettings::autostartFollowsTheBox()
 {
     const QString entry = DesktopEntries::AutostartFilePath();
     const QString dromlet = DesktopEntries::ExecArgument(QApplication::applicationDirPath() + QStringLiteral("/dromlet"));
-    form_->FlatCheckBox12->click();
+    form_->Panel4->AlarmSettings->FlatCheckBox12->click();
     QVERIFY(QFile::exists(entry));
     QCOMPARE(Exec(entry), dromlet);
-    form_->FlatCheckBox13->click();
+    form_->Panel4->AlarmSettings->FlatCheckBox13->click();
     QCOMPARE(Exec(entry), dromlet + QStringLiteral(" --minimized"));
-    form_->FlatCheckBox12->click();
+    form_->Panel4->AlarmSettings->FlatCheckBox12->click();
     QVERIFY(!QFile::exists(entry));
     // Without autostart the second box writes nothing.
-    form_->FlatCheckBox13->click();
+    form_->Panel4->AlarmSettings->FlatCheckBox13->click();
     QVERIFY(!QFile::exists(entry));
     QVERIFY(TDialogs::Shown().isEmpty());
 }
@@ -184,23 +184,23 @@ void TestAlarmSettings::autostartFollowsTheBox()
 void TestAlarmSettings::refreshRewritesTheEntry()
 {
     const QString entry = DesktopEntries::AutostartFilePath();
-    form_->RefreshAutostart();
+    form_->Panel4->AlarmSettings->RefreshAutostart();
     QVERIFY(!QFile::exists(entry));
 
     // The stored state says checked, the entry still names an old folder.
     QString error;
     QVERIFY(DesktopEntries::WriteAutostart(QStringLiteral("/old/place"), false, &error));
-    form_->FlatCheckBox12->blockSignals(true);
-    form_->FlatCheckBox12->setChecked(true);
-    form_->FlatCheckBox12->blockSignals(false);
-    form_->RefreshAutostart();
+    form_->Panel4->AlarmSettings->FlatCheckBox12->blockSignals(true);
+    form_->Panel4->AlarmSettings->FlatCheckBox12->setChecked(true);
+    form_->Panel4->AlarmSettings->FlatCheckBox12->blockSignals(false);
+    form_->Panel4->AlarmSettings->RefreshAutostart();
     QCOMPARE(Exec(entry), DesktopEntries::ExecArgument(QApplication::applicationDirPath() + QStringLiteral("/dromlet")));
 }
 
 void TestAlarmSettings::launcherOnTheDesktop()
 {
-    QCOMPARE(form_->FlatSpeedButton32->objectName(), QStringLiteral("FlatSpeedButton32"));
-    form_->FlatSpeedButton32->click();
+    QCOMPARE(form_->Panel4->AlarmSettings->FlatSpeedButton32->objectName(), QStringLiteral("FlatSpeedButton32"));
+    form_->Panel4->AlarmSettings->FlatSpeedButton32->click();
     const QString launcher = DesktopEntries::LauncherFilePath();
     QVERIFY(QFileInfo(launcher).isExecutable());
     QCOMPARE(Exec(launcher), DesktopEntries::ExecArgument(QApplication::applicationFilePath()));

@@ -3,7 +3,7 @@
 #include "skarvel/listings/Administration.h"
 #include "skarvel/selection/TSelectionStore.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
@@ -217,17 +217,17 @@ private slots:
         TTempProgramDir dir;
         auto form = openForm(dir, lastDate);
         QVERIFY(QDir(dir.FilePath("29122003")).removeRecursively());
-        form->ListBox2->setCurrentRow(row);
-        QTest::mouseClick(form->FlatSpeedButton29, Qt::LeftButton);
+        form->Panel4->ListBox2->setCurrentRow(row);
+        QTest::mouseClick(form->Panel4->AdministrationBox->FlatSpeedButton29, Qt::LeftButton);
         QFETCH(QString, message);
         QCOMPARE(TDialogs::Shown(), message.isEmpty() ? QStringList() : QStringList{message});
         QFETCH(QStringList, weeksAfter);
-        QCOMPARE(itemsOf(form->ListBox2), weeksAfter);
+        QCOMPARE(itemsOf(form->Panel4->ListBox2), weeksAfter);
         QCOMPARE(itemsOf(form->FlatComboBox1), weeksAfter);
         QTEST(form->FlatComboBox1->currentText(), "current");
         QCOMPARE(dir.Read("dats.dat"), Cp1251Lines(weeksAfter));
         // The viewer keeps the week it showed.
-        QCOMPARE(itemsOf(form->TextListBox1), QStringList({"C1", "C2"}));
+        QCOMPARE(itemsOf(form->Panel2->TextListBox1), QStringList({"C1", "C2"}));
     }
 
     void deleteChannelInTheWindow()
@@ -237,28 +237,28 @@ private slots:
         // Show week A, then delete week B: the week list moves to C, the lists still show A.
         form->FlatComboBox1->setCurrentIndex(0);
         form->FlatComboBox1Change();
-        form->ListBox2->setCurrentRow(1);
-        form->FlatSpeedButton29Click();
+        form->Panel4->ListBox2->setCurrentRow(1);
+        form->Panel4->AdministrationBox->FlatSpeedButton29Click();
         QCOMPARE(form->FlatComboBox1->currentText(), QString("12.01.2004"));
         TDialogs::ClearShown();
 
-        form->ListBox1->setCurrentRow(0);
-        QTest::mouseClick(form->FlatSpeedButton30, Qt::LeftButton);
+        form->Panel4->ListBox1->setCurrentRow(0);
+        QTest::mouseClick(form->Panel4->AdministrationBox->FlatSpeedButton30, Qt::LeftButton);
         QCOMPARE(TDialogs::Shown(), QStringList{"The Channel Is Successfully Deleted"});
-        QCOMPARE(itemsOf(form->TextListBox1), QStringList{"A2"});
-        QCOMPARE(itemsOf(form->ListBox1), QStringList{"A2"});
+        QCOMPARE(itemsOf(form->Panel2->TextListBox1), QStringList{"A2"});
+        QCOMPARE(itemsOf(form->Panel4->ListBox1), QStringList{"A2"});
         QCOMPARE(dir.Read("29122003/aplp.dat"), Cp1251Lines({"A2:2.txt"}));
         QVERIFY(!QFileInfo::exists(dir.FilePath("29122003/1.txt")));
         QCOMPARE(dir.Read("12012004/aplp.dat"), Cp1251Lines({"C1:1.txt", "C2:2.txt"}));
 
         // The deleted channel is gone, so nothing is chosen the second time.
-        QTest::mouseClick(form->FlatSpeedButton30, Qt::LeftButton);
+        QTest::mouseClick(form->Panel4->AdministrationBox->FlatSpeedButton30, Qt::LeftButton);
         QCOMPARE(TDialogs::Shown().size(), 1);
         QCOMPARE(dir.Read("29122003/aplp.dat"), Cp1251Lines({"A2:2.txt"}));
 
-        QTest::mouseClick(form->FlatSpeedButton22, Qt::LeftButton);
-        QVERIFY(!form->FlatSpeedButton30->isEnabled());
-        QVERIFY(!form->FlatSpeedButton23->isEnabled());
+        QTest::mouseClick(form->Panel4->TimeShiftEditor->FlatSpeedButton22, Qt::LeftButton);
+        QVERIFY(!form->Panel4->AdministrationBox->FlatSpeedButton30->isEnabled());
+        QVERIFY(!form->Panel4->AdministrationBox->FlatSpeedButton23->isEnabled());
     }
 
     void dropMovesWithinTheSettingsListOnly()
@@ -266,14 +266,14 @@ private slots:
         TTempProgramDir dir;
         dir.WriteLines("12012004/aplp.dat", {"C1:1.txt", "C2:2.txt", "C3:3.txt"});
         auto form = openForm(dir, "");
-        QListWidget *list = form->ListBox1;
+        QListWidget *list = form->Panel4->ListBox1;
         const QPoint below = list->visualItemRect(list->item(2)).bottomLeft() + QPoint(5, 20);
-        form->MoveChannel(0, below);
+        form->Panel4->AdministrationBox->MoveChannel(0, below);
         QCOMPARE(itemsOf(list), QStringList({"C2", "C3", "C1"}));
         QCOMPARE(list->currentRow(), 2);
-        form->MoveChannel(2, list->visualItemRect(list->item(1)).center());
+        form->Panel4->AdministrationBox->MoveChannel(2, list->visualItemRect(list->item(1)).center());
         QCOMPARE(itemsOf(list), QStringList({"C2", "C1", "C3"}));
-        QCOMPARE(itemsOf(form->TextListBox1), QStringList({"C1", "C2", "C3"}));
+        QCOMPARE(itemsOf(form->Panel2->TextListBox1), QStringList({"C1", "C2", "C3"}));
         QCOMPARE(dir.Read("12012004/aplp.dat"), Cp1251Lines({"C1:1.txt", "C2:2.txt", "C3:3.txt"}));
 
         // Only the list's own items are taken: a drop from elsewhere changes nothing.

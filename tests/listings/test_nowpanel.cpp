@@ -1,7 +1,7 @@
 // The "Now" button and its hours-ahead spin box in the real window.
 #include "common/TClock.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
@@ -45,48 +45,48 @@ private slots:
     void hoursAheadControls()
     {
         TSkarvelForm form;
-        QCOMPARE(form.RxSpinEdit10->objectName(), QString("RxSpinEdit10"));
-        QCOMPARE(form.RxSpinEdit10->minimum(), 0);
-        QCOMPARE(form.RxSpinEdit10->maximum(), 5);
-        QCOMPARE(form.RxSpinEdit10->value(), 0);
-        QCOMPARE(form.Label20->text(), QString("\"Сейчас\" - на"));
-        QCOMPARE(form.Label22->text(), QString("часов"));
-        QCOMPARE(form.Label20->buddy(), form.RxSpinEdit10);
-        QVERIFY(form.Panel2->isAncestorOf(form.RxSpinEdit10));
+        QCOMPARE(form.Panel2->RxSpinEdit10->objectName(), QString("RxSpinEdit10"));
+        QCOMPARE(form.Panel2->RxSpinEdit10->minimum(), 0);
+        QCOMPARE(form.Panel2->RxSpinEdit10->maximum(), 5);
+        QCOMPARE(form.Panel2->RxSpinEdit10->value(), 0);
+        QCOMPARE(form.Panel2->Label20->text(), QString("\"Сейчас\" - на"));
+        QCOMPARE(form.Panel2->Label22->text(), QString("часов"));
+        QCOMPARE(form.Panel2->Label20->buddy(), form.Panel2->RxSpinEdit10);
+        QVERIFY(form.Panel2->isAncestorOf(form.Panel2->RxSpinEdit10));
     }
 
     void nowShowsTheListAndLocksTheDays()
     {
         TSkarvelForm form;
-        form.RxSpinEdit10->setValue(1);
-        form.FlatSpeedButton31->click();
-        QVERIFY(form.FlatSpeedButton31->isChecked());
-        QCOMPARE(form.RichEdit17->toPlainText(),
+        form.Panel2->RxSpinEdit10->setValue(1);
+        form.Panel2->FlatSpeedButton31->click();
+        QVERIFY(form.Panel2->FlatSpeedButton31->isChecked());
+        QCOMPARE(form.Panel2->RichEdit17->toPlainText(),
                  QString("00:40 0.40 Ночной эфир - Канал 1\n23:30 23:30 Поздний фильм - Канал 1"));
-        QVERIFY(!form.RichEdit17->isHidden());
-        QVERIFY(form.RichEdit10->isHidden());
+        QVERIFY(!form.Panel2->RichEdit17->isHidden());
+        QVERIFY(form.Panel2->RichEdit10->isHidden());
         for (int d = 0; d < 7; ++d)
-            QVERIFY(!form.DayButtons[d]->isEnabled());
+            QVERIFY(!form.Panel2->DayButtons[d]->isEnabled());
 
-        form.FlatSpeedButton9->click();
+        form.Panel2->FlatSpeedButton9->click();
         for (int d = 0; d < 7; ++d)
-            QVERIFY(form.DayButtons[d]->isEnabled());
-        QVERIFY(form.RichEdit17->isHidden());
-        QVERIFY(!form.RichEdit10->isHidden());
+            QVERIFY(form.Panel2->DayButtons[d]->isEnabled());
+        QVERIFY(form.Panel2->RichEdit17->isHidden());
+        QVERIFY(!form.Panel2->RichEdit10->isHidden());
     }
 
     void withoutListingsTheViewStays()
     {
         clock.Set(QDateTime(QDate(2004, 1, 13), QTime(20, 0)));
         TSkarvelForm form;
-        form.RichEdit17->setPlainText("old");
-        QVERIFY(!form.RichEdit10->isHidden());
-        form.FlatSpeedButton31->click();
-        QCOMPARE(form.RichEdit17->toPlainText(), QString());
-        QVERIFY(form.RichEdit17->isHidden());
-        QVERIFY(!form.RichEdit10->isHidden());
+        form.Panel2->RichEdit17->setPlainText("old");
+        QVERIFY(!form.Panel2->RichEdit10->isHidden());
+        form.Panel2->FlatSpeedButton31->click();
+        QCOMPARE(form.Panel2->RichEdit17->toPlainText(), QString());
+        QVERIFY(form.Panel2->RichEdit17->isHidden());
+        QVERIFY(!form.Panel2->RichEdit10->isHidden());
         for (int d = 0; d < 7; ++d)
-            QVERIFY(form.DayButtons[d]->isEnabled());
+            QVERIFY(form.Panel2->DayButtons[d]->isEnabled());
         QVERIFY(TDialogs::Shown().isEmpty());
     }
 };

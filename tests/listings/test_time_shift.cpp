@@ -4,7 +4,7 @@
 #include "skarvel/listings/TimeShift.h"
 #include "skarvel/listings/WeekStore.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFrame>
@@ -79,24 +79,24 @@ private slots:
     {
         TTempProgramDir dir;
         auto form = openForm(dir);
-        QCOMPARE(form->RxSpinEdit7->minimum(), -23);
-        QCOMPARE(form->RxSpinEdit7->maximum(), 23);
-        QCOMPARE(form->RxSpinEdit8->minimum(), -59);
-        QCOMPARE(form->RxSpinEdit8->maximum(), 59);
-        QVERIFY(!form->Panel9->isVisible());
-        QCOMPARE(form->ListBox1->dragDropMode(), QAbstractItemView::InternalMove);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit7->minimum(), -23);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit7->maximum(), 23);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit8->minimum(), -59);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit8->maximum(), 59);
+        QVERIFY(!form->Panel4->TimeShiftEditor->Panel9->isVisible());
+        QCOMPARE(form->Panel4->ListBox1->dragDropMode(), QAbstractItemView::InternalMove);
 
-        QTest::mouseClick(form->FlatSpeedButton22, Qt::LeftButton);
-        QVERIFY(form->Panel9->isVisible());
-        QVERIFY(form->InTimeShiftMode());
-        QVERIFY(!form->FlatSpeedButton30->isEnabled());
-        QCOMPARE(form->ListBox1->dragDropMode(), QAbstractItemView::NoDragDrop);
+        QTest::mouseClick(form->Panel4->TimeShiftEditor->FlatSpeedButton22, Qt::LeftButton);
+        QVERIFY(form->Panel4->TimeShiftEditor->Panel9->isVisible());
+        QVERIFY(form->Panel4->InTimeShiftMode());
+        QVERIFY(!form->Panel4->AdministrationBox->FlatSpeedButton30->isEnabled());
+        QCOMPARE(form->Panel4->ListBox1->dragDropMode(), QAbstractItemView::NoDragDrop);
 
-        QTest::mouseClick(form->FlatSpeedButton33, Qt::LeftButton);
-        QVERIFY(!form->Panel9->isVisible());
-        QVERIFY(!form->InTimeShiftMode());
-        QVERIFY(form->FlatSpeedButton30->isEnabled());
-        QCOMPARE(form->ListBox1->dragDropMode(), QAbstractItemView::InternalMove);
+        QTest::mouseClick(form->Panel4->TimeShiftEditor->FlatSpeedButton33, Qt::LeftButton);
+        QVERIFY(!form->Panel4->TimeShiftEditor->Panel9->isVisible());
+        QVERIFY(!form->Panel4->InTimeShiftMode());
+        QVERIFY(form->Panel4->AdministrationBox->FlatSpeedButton30->isEnabled());
+        QCOMPARE(form->Panel4->ListBox1->dragDropMode(), QAbstractItemView::InternalMove);
     }
 
     void clickLoadsAndSaveWrites()
@@ -106,27 +106,27 @@ private slots:
         auto form = openForm(dir);
         // Normal mode: a click chooses nothing for the editor.
         clickItem(form.get(), 1);
-        QCOMPARE(form->RxSpinEdit7->value(), 0);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit7->value(), 0);
 
         // Entering the mode shows the chosen channel's values (the last line wins).
-        QTest::mouseClick(form->FlatSpeedButton22, Qt::LeftButton);
-        QCOMPARE(form->RxSpinEdit7->value(), 4);
-        form->RxSpinEdit7->setValue(9);
+        QTest::mouseClick(form->Panel4->TimeShiftEditor->FlatSpeedButton22, Qt::LeftButton);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit7->value(), 4);
+        form->Panel4->TimeShiftEditor->RxSpinEdit7->setValue(9);
         clickItem(form.get(), 1);
-        QCOMPARE(form->RxSpinEdit7->value(), 4);
-        QCOMPARE(form->RxSpinEdit8->value(), 0);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit7->value(), 4);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit8->value(), 0);
         clickItem(form.get(), 0);
-        QCOMPARE(form->RxSpinEdit7->value(), 0);
-        QCOMPARE(form->RxSpinEdit8->value(), 0);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit7->value(), 0);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit8->value(), 0);
         // Moving by keyboard chooses as well.
-        QTest::keyClick(form->ListBox1, Qt::Key_Down);
-        QCOMPARE(form->RxSpinEdit7->value(), 4);
-        QTest::keyClick(form->ListBox1, Qt::Key_Up);
-        QCOMPARE(form->RxSpinEdit7->value(), 0);
+        QTest::keyClick(form->Panel4->ListBox1, Qt::Key_Down);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit7->value(), 4);
+        QTest::keyClick(form->Panel4->ListBox1, Qt::Key_Up);
+        QCOMPARE(form->Panel4->TimeShiftEditor->RxSpinEdit7->value(), 0);
 
-        form->RxSpinEdit7->setValue(-2);
-        form->RxSpinEdit8->setValue(15);
-        QTest::mouseClick(form->FlatSpeedButton34, Qt::LeftButton);
+        form->Panel4->TimeShiftEditor->RxSpinEdit7->setValue(-2);
+        form->Panel4->TimeShiftEditor->RxSpinEdit8->setValue(15);
+        QTest::mouseClick(form->Panel4->TimeShiftEditor->FlatSpeedButton34, Qt::LeftButton);
         QCOMPARE(TDialogs::Shown(), QStringList{"Done"});
         QCOMPARE(dir.Read("times.dat"),
                  Cp1251Lines({"Канал 2|-1|30", "Канал 2|4|0", "Прочее|1|1", "Канал 1|-2|15"}));
@@ -136,9 +136,9 @@ private slots:
     {
         TTempProgramDir dir;
         auto form = openForm(dir);
-        QTest::mouseClick(form->FlatSpeedButton22, Qt::LeftButton);
-        form->ListBox1->clearSelection();
-        QTest::mouseClick(form->FlatSpeedButton34, Qt::LeftButton);
+        QTest::mouseClick(form->Panel4->TimeShiftEditor->FlatSpeedButton22, Qt::LeftButton);
+        form->Panel4->ListBox1->clearSelection();
+        QTest::mouseClick(form->Panel4->TimeShiftEditor->FlatSpeedButton34, Qt::LeftButton);
         QCOMPARE(TDialogs::Shown(),
                  QStringList{"The Channel For Which We Set The Time Correction Is Not Selected"});
         QVERIFY(!QFile::exists(dir.FilePath("times.dat")));
@@ -163,8 +163,8 @@ private:
 
     static void clickItem(TSkarvelForm *form, int row)
     {
-        const QRect r = form->ListBox1->visualItemRect(form->ListBox1->item(row));
-        QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        const QRect r = form->Panel4->ListBox1->visualItemRect(form->Panel4->ListBox1->item(row));
+        QTest::mouseClick(form->Panel4->ListBox1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
 };
 

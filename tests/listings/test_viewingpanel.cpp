@@ -2,7 +2,7 @@
 // week switching, on a small store in a temporary program directory.
 #include "common/TClock.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
@@ -61,46 +61,46 @@ private slots:
     {
         TSkarvelForm form;
         QCOMPARE(form.FlatComboBox1->currentText(), QString("05.01.2004"));
-        QCOMPARE(form.TextListBox1->count(), 3);
-        QCOMPARE(form.TextListBox1->currentRow(), -1);
-        QVERIFY(form.FlatSpeedButton9->isChecked());
-        QVERIFY(form.FlatSpeedButton3->isChecked());
-        QVERIFY(!form.RichEdit11->isHidden());
-        QCOMPARE(form.RichEdit11->toPlainText(), QString("20:00 Фильм - Канал 2"));
+        QCOMPARE(form.Panel2->TextListBox1->count(), 3);
+        QCOMPARE(form.Panel2->TextListBox1->currentRow(), -1);
+        QVERIFY(form.Panel2->FlatSpeedButton9->isChecked());
+        QVERIFY(form.Panel2->FlatSpeedButton3->isChecked());
+        QVERIFY(!form.Panel2->RichEdit11->isHidden());
+        QCOMPARE(form.Panel2->RichEdit11->toPlainText(), QString("20:00 Фильм - Канал 2"));
         QCOMPARE(form.PanelStack->currentWidget(), form.Panel2);
     }
 
     void clickedChannelFillsSevenDaysWithCorrectedTimes()
     {
         TSkarvelForm form;
-        form.TextListBox1->setCurrentRow(0);
-        form.TextListBox1Click();
-        QVERIFY(form.FlatSpeedButton8->isChecked());
-        QCOMPARE(form.RichEdit2->toPlainText(),
+        form.Panel2->TextListBox1->setCurrentRow(0);
+        form.Panel2->TextListBox1Click();
+        QVERIFY(form.Panel2->FlatSpeedButton8->isChecked());
+        QCOMPARE(form.Panel2->RichEdit2->toPlainText(),
                  QString("Канал 1\n\n08:00 07:00 Новости 1\nОписание\n01:30 0.30 Ночной эфир"));
-        QCOMPARE(form.RichEdit3->toPlainText(),
+        QCOMPARE(form.Panel2->RichEdit3->toPlainText(),
                  QString("Канал 1\n \n08:00 07:00 Новости 2\nОписание\n01:30 0.30 Ночной эфир"));
-        QVERIFY(form.RichEdit8->toPlainText().contains("08:00 07:00 Новости 7"));
+        QVERIFY(form.Panel2->RichEdit8->toPlainText().contains("08:00 07:00 Новости 7"));
         // The pressed day stays: Wednesday's channel view is the one shown.
-        QVERIFY(!form.RichEdit4->isHidden());
-        QVERIFY(form.RichEdit11->isHidden());
+        QVERIFY(!form.Panel2->RichEdit4->isHidden());
+        QVERIFY(form.Panel2->RichEdit11->isHidden());
         // An uncorrected channel shows its lines as stored; the header never shows.
-        form.TextListBox1->setCurrentRow(1);
-        form.TextListBox1Click();
-        QCOMPARE(form.RichEdit2->toPlainText(), QString("Канал 2\n\n09:00 Только понедельник"));
-        QCOMPARE(form.RichEdit3->toPlainText(), QString("Канал 2"));
+        form.Panel2->TextListBox1->setCurrentRow(1);
+        form.Panel2->TextListBox1Click();
+        QCOMPARE(form.Panel2->RichEdit2->toPlainText(), QString("Канал 2\n\n09:00 Только понедельник"));
+        QCOMPARE(form.Panel2->RichEdit3->toPlainText(), QString("Канал 2"));
     }
 
     void missingListingIsReportedAndTheWindowStaysUsable()
     {
         TSkarvelForm form;
-        form.TextListBox1->setCurrentRow(2);
-        form.TextListBox1Click();
+        form.Panel2->TextListBox1->setCurrentRow(2);
+        form.Panel2->TextListBox1Click();
         QCOMPARE(TDialogs::Shown().size(), 1);
         QVERIFY(TDialogs::Shown().first().contains("gone.txt"));
-        form.TextListBox1->setCurrentRow(0);
-        form.TextListBox1Click();
-        QVERIFY(form.RichEdit4->toPlainText().contains("Новости 3"));
+        form.Panel2->TextListBox1->setCurrentRow(0);
+        form.Panel2->TextListBox1Click();
+        QVERIFY(form.Panel2->RichEdit4->toPlainText().contains("Новости 3"));
     }
 
     void viewRule()
@@ -114,17 +114,17 @@ private slots:
             return names;
         };
         // Selected, then next Monday, then All: nothing until a weekday is pressed.
-        form.FlatSpeedButton10->click();
+        form.Panel2->FlatSpeedButton10->click();
         QCOMPARE(visibleViews(), QStringList{"RichEdit16"});
-        form.FlatSpeedButton8->click();
-        QVERIFY(form.FlatSpeedButton10->isChecked());
-        QVERIFY(!form.FlatSpeedButton10->isEnabled());
+        form.Panel2->FlatSpeedButton8->click();
+        QVERIFY(form.Panel2->FlatSpeedButton10->isChecked());
+        QVERIFY(!form.Panel2->FlatSpeedButton10->isEnabled());
         QCOMPARE(visibleViews(), QStringList{});
-        form.FlatSpeedButton7->click();
+        form.Panel2->FlatSpeedButton7->click();
         QCOMPARE(visibleViews(), QStringList{"RichEdit8"});
-        form.FlatSpeedButton9->click();
+        form.Panel2->FlatSpeedButton9->click();
         QCOMPARE(visibleViews(), QStringList{"RichEdit15"});
-        form.FlatSpeedButton31->click();
+        form.Panel2->FlatSpeedButton31->click();
         QCOMPARE(visibleViews(), QStringList{"RichEdit17"});
     }
 
@@ -141,25 +141,25 @@ private slots:
             QCOMPARE(form.FlatComboBox1->isEnabled(), button == form.FlatSpeedButton11);
         }
         form.FlatSpeedButton13->click();
-        QCOMPARE(form.ListBox2->count(), 2);
-        QCOMPARE(form.ListBox2->item(0)->text(), QString("29.12.2003"));
+        QCOMPARE(form.Panel4->ListBox2->count(), 2);
+        QCOMPARE(form.Panel4->ListBox2->item(0)->text(), QString("29.12.2003"));
     }
 
     void choosingAnotherWeekReloadsTheLists()
     {
         TSkarvelForm form;
-        form.TextListBox1->setCurrentRow(0);
-        form.TextListBox1Click();
-        form.FlatSpeedButton9->click();
+        form.Panel2->TextListBox1->setCurrentRow(0);
+        form.Panel2->TextListBox1Click();
+        form.Panel2->FlatSpeedButton9->click();
         form.FlatComboBox1->setCurrentIndex(0);
         form.FlatComboBox1Change();
-        QCOMPARE(form.TextListBox1->count(), 1);
-        QCOMPARE(form.TextListBox1->item(0)->text(), QString("Старый канал"));
-        QCOMPARE(form.ListBox1->count(), 1);
-        QCOMPARE(form.RichEdit4->toPlainText(), QString());
-        QVERIFY(!form.RichEdit11->isHidden());
-        QCOMPARE(form.RichEdit11->toPlainText(), QString("10:00 Старая передача - Старый канал"));
-        QCOMPARE(form.RichEdit12->toPlainText(), QString());
+        QCOMPARE(form.Panel2->TextListBox1->count(), 1);
+        QCOMPARE(form.Panel2->TextListBox1->item(0)->text(), QString("Старый канал"));
+        QCOMPARE(form.Panel4->ListBox1->count(), 1);
+        QCOMPARE(form.Panel2->RichEdit4->toPlainText(), QString());
+        QVERIFY(!form.Panel2->RichEdit11->isHidden());
+        QCOMPARE(form.Panel2->RichEdit11->toPlainText(), QString("10:00 Старая передача - Старый канал"));
+        QCOMPARE(form.Panel2->RichEdit12->toPlainText(), QString());
     }
 
     void aChannelOpensFromTheLoadedWeekWhateverTheListShows()
@@ -172,9 +172,9 @@ private slots:
             const QSignalBlocker quiet(form.FlatComboBox1);
             form.FlatComboBox1->setCurrentIndex(1);
         }
-        form.TextListBox1->setCurrentRow(0);
-        form.TextListBox1Click();
-        QCOMPARE(form.RichEdit2->toPlainText(), QString("Старый канал\n\n10:00 Старая передача"));
+        form.Panel2->TextListBox1->setCurrentRow(0);
+        form.Panel2->TextListBox1Click();
+        QCOMPARE(form.Panel2->RichEdit2->toPlainText(), QString("Старый канал\n\n10:00 Старая передача"));
     }
 
     void weekWithoutIndexIsReported()
@@ -183,7 +183,7 @@ private slots:
         TSkarvelForm form;
         form.FlatComboBox1->setCurrentIndex(0);
         form.FlatComboBox1Change();
-        QCOMPARE(form.TextListBox1->count(), 0);
+        QCOMPARE(form.Panel2->TextListBox1->count(), 0);
         QVERIFY(TDialogs::Shown().join("\n").contains("12012004/aplp.dat"));
     }
 
@@ -194,15 +194,15 @@ private slots:
         {
             TSkarvelForm form;
             QVERIFY(TDialogs::Shown().join("\n").contains("../../../x"));
-            QCOMPARE(form.TextListBox1->count(), 0);
+            QCOMPARE(form.Panel2->TextListBox1->count(), 0);
         }
         TDialogs::ClearShown();
         dir->WriteLines("dats.dat", {"05.01.2004"});
         TSkarvelForm form;
-        form.TextListBox1->setCurrentRow(0);
-        form.TextListBox1Click();
+        form.Panel2->TextListBox1->setCurrentRow(0);
+        form.Panel2->TextListBox1Click();
         QVERIFY(TDialogs::Shown().join("\n").contains("../../etc/passwd"));
-        QCOMPARE(form.RichEdit2->toPlainText(), QString());
+        QCOMPARE(form.Panel2->RichEdit2->toPlainText(), QString());
     }
 };
 

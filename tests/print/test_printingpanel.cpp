@@ -3,7 +3,7 @@
 // print button up to the preview window.
 #include "common/TClock.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "skarvel/shell/TTextTable.h"
 #include "tests/support/TestSupport.h"
 
@@ -98,30 +98,30 @@ private slots:
         // The design captions are the Russian ones.
         TSettingsStore().WriteText("Main", "Lang", "rus");
         TSkarvelForm form;
-        QVERIFY(form.FlatSpeedButton15->isChecked());
-        QVERIFY(!form.FlatSpeedButton16->isChecked());
-        QCOMPARE(form.FlatSpeedButton15->text(), TextOf(11));
-        QCOMPARE(form.FlatSpeedButton16->text(), TextOf(12));
-        QVERIFY(form.CheckListBox1->isHidden());
-        QCOMPARE(form.CheckListBox1->count(), 2);
+        QVERIFY(form.Panel5->FlatSpeedButton15->isChecked());
+        QVERIFY(!form.Panel5->FlatSpeedButton16->isChecked());
+        QCOMPARE(form.Panel5->FlatSpeedButton15->text(), TextOf(11));
+        QCOMPARE(form.Panel5->FlatSpeedButton16->text(), TextOf(12));
+        QVERIFY(form.Panel5->CheckListBox1->isHidden());
+        QCOMPARE(form.Panel5->CheckListBox1->count(), 2);
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(form.CheckListBox1->item(i)->checkState(), Qt::Unchecked);
-        QVERIFY(form.FlatSpeedButton17->isHidden() && form.FlatSpeedButton18->isHidden());
-        QVERIFY(form.FlatSpeedButton17->isChecked());
-        QVERIFY(!form.FlatSpeedButton18->isEnabled());
-        QVERIFY(form.FlatCheckBox8->isChecked() && !form.FlatCheckBox8->isEnabled());
-        QVERIFY(form.Panel8->isHidden());
-        for (QCheckBox *box : form.WeekdayBoxes)
+            QCOMPARE(form.Panel5->CheckListBox1->item(i)->checkState(), Qt::Unchecked);
+        QVERIFY(form.Panel5->FlatSpeedButton17->isHidden() && form.Panel5->FlatSpeedButton18->isHidden());
+        QVERIFY(form.Panel5->FlatSpeedButton17->isChecked());
+        QVERIFY(!form.Panel5->FlatSpeedButton18->isEnabled());
+        QVERIFY(form.Panel5->FlatCheckBox8->isChecked() && !form.Panel5->FlatCheckBox8->isEnabled());
+        QVERIFY(form.Panel5->Panel8->isHidden());
+        for (QCheckBox *box : form.Panel5->WeekdayBoxes)
             QVERIFY(box->isChecked());
-        QCOMPARE(form.FlatCheckBox7->text(), TextOf(21));
+        QCOMPARE(form.Panel5->FlatCheckBox7->text(), TextOf(21));
 
         struct Spin { QSpinBox *box; QLabel *label; int min, max, value; const char *caption; };
-        const Spin spins[] = {{form.RxSpinEdit1, form.Label8, 1, 5, 3, "Колонок"},
-                              {form.RxSpinEdit6, form.Label14, 0, 50, 0, "Между колонками"},
-                              {form.RxSpinEdit2, form.Label9, 1, 100, 10, "Левое"},
-                              {form.RxSpinEdit3, form.Label10, 1, 100, 10, "Правое"},
-                              {form.RxSpinEdit4, form.Label11, 1, 100, 10, "Верхнее"},
-                              {form.RxSpinEdit5, form.Label12, 1, 100, 10, "Нижнее"}};
+        const Spin spins[] = {{form.Panel5->RxSpinEdit1, form.Panel5->Label8, 1, 5, 3, "Колонок"},
+                              {form.Panel5->RxSpinEdit6, form.Panel5->Label14, 0, 50, 0, "Между колонками"},
+                              {form.Panel5->RxSpinEdit2, form.Panel5->Label9, 1, 100, 10, "Левое"},
+                              {form.Panel5->RxSpinEdit3, form.Panel5->Label10, 1, 100, 10, "Правое"},
+                              {form.Panel5->RxSpinEdit4, form.Panel5->Label11, 1, 100, 10, "Верхнее"},
+                              {form.Panel5->RxSpinEdit5, form.Panel5->Label12, 1, 100, 10, "Нижнее"}};
         for (const Spin &s : spins) {
             QCOMPARE(s.box->minimum(), s.min);
             QCOMPARE(s.box->maximum(), s.max);
@@ -129,49 +129,49 @@ private slots:
             QCOMPARE(s.label->text(), QString::fromUtf8(s.caption));
             QCOMPARE(s.label->buddy(), s.box);
         }
-        QCOMPARE(form.Label13->text(), TextOf(96));
-        QCOMPARE(form.FlatButton1->text(), TextOf(22));
+        QCOMPARE(form.Panel5->Label13->text(), TextOf(96));
+        QCOMPARE(form.Panel5->FlatButton1->text(), TextOf(22));
     }
 
     void choosingThePrintout()
     {
         TSkarvelForm form;
-        form.FlatSpeedButton16->click();
-        QVERIFY(!form.CheckListBox1->isHidden());
-        QVERIFY(!form.FlatSpeedButton17->isHidden() && !form.FlatSpeedButton18->isHidden());
-        QVERIFY(!form.FlatCheckBox8->isChecked() && form.FlatCheckBox8->isEnabled());
-        QVERIFY(!form.Panel8->isHidden());
-        for (QCheckBox *box : form.WeekdayBoxes)
+        form.Panel5->FlatSpeedButton16->click();
+        QVERIFY(!form.Panel5->CheckListBox1->isHidden());
+        QVERIFY(!form.Panel5->FlatSpeedButton17->isHidden() && !form.Panel5->FlatSpeedButton18->isHidden());
+        QVERIFY(!form.Panel5->FlatCheckBox8->isChecked() && form.Panel5->FlatCheckBox8->isEnabled());
+        QVERIFY(!form.Panel5->Panel8->isHidden());
+        for (QCheckBox *box : form.Panel5->WeekdayBoxes)
             QVERIFY(!box->isChecked());
 
-        form.FlatCheckBox8->click();
-        QVERIFY(form.Panel8->isHidden());
-        for (QCheckBox *box : form.WeekdayBoxes)
+        form.Panel5->FlatCheckBox8->click();
+        QVERIFY(form.Panel5->Panel8->isHidden());
+        for (QCheckBox *box : form.Panel5->WeekdayBoxes)
             QVERIFY(box->isChecked());
 
-        form.FlatSpeedButton15->click();
-        QVERIFY(form.CheckListBox1->isHidden());
-        QVERIFY(form.FlatSpeedButton17->isHidden());
-        QVERIFY(form.FlatCheckBox8->isChecked() && !form.FlatCheckBox8->isEnabled());
+        form.Panel5->FlatSpeedButton15->click();
+        QVERIFY(form.Panel5->CheckListBox1->isHidden());
+        QVERIFY(form.Panel5->FlatSpeedButton17->isHidden());
+        QVERIFY(form.Panel5->FlatCheckBox8->isChecked() && !form.Panel5->FlatCheckBox8->isEnabled());
     }
 
     void printShowsThePreviewThenEmptiesTheDayViews()
     {
         TSkarvelForm form;
-        form.TextListBox1->setCurrentRow(0);
-        form.TextListBox1Click();
-        QVERIFY(!form.RichEdit2->toPlainText().isEmpty());
+        form.Panel2->TextListBox1->setCurrentRow(0);
+        form.Panel2->TextListBox1Click();
+        QVERIFY(!form.Panel2->RichEdit2->toPlainText().isEmpty());
 
         TSeenPreview seen;
         seen.savePdfTo = dir->FilePath("selected");
         closePreviewWhenShown(&seen);
-        form.FlatButton1->click();
+        form.Panel5->FlatButton1->click();
         QVERIFY(seen.seen);
         QCOMPARE(seen.title, QString("Skarvel 2.5 - Print Preview"));
         QCOMPARE(seen.pages, 1);
         QCOMPARE(seen.pdfAction, QString("Save as PDF"));
         QVERIFY(dir->Read("selected.pdf").startsWith("%PDF-"));
-        for (QTextEdit *view : form.DayViews)
+        for (QTextEdit *view : form.Panel2->DayViews)
             QVERIFY(view->toPlainText().isEmpty());
         QVERIFY(TDialogs::Shown().isEmpty());
     }
@@ -179,13 +179,13 @@ private slots:
     void printOfTheWholeWeekFillsPages()
     {
         TSkarvelForm form;
-        form.FlatSpeedButton16->click();
-        form.FlatCheckBox8->click();
-        form.CheckListBox1->item(0)->setCheckState(Qt::Checked);
-        form.RxSpinEdit1->setValue(1);
+        form.Panel5->FlatSpeedButton16->click();
+        form.Panel5->FlatCheckBox8->click();
+        form.Panel5->CheckListBox1->item(0)->setCheckState(Qt::Checked);
+        form.Panel5->RxSpinEdit1->setValue(1);
         TSeenPreview seen;
         closePreviewWhenShown(&seen);
-        form.FlatButton1->click();
+        form.Panel5->FlatButton1->click();
         QVERIFY(seen.seen);
         QVERIFY2(seen.pages >= 2, qPrintable(QString::number(seen.pages)));
     }
@@ -193,17 +193,17 @@ private slots:
     void columnsThatDoNotFitAreReportedWithoutPreview()
     {
         TSkarvelForm form;
-        form.TextListBox1->setCurrentRow(0);
-        form.TextListBox1Click();
-        form.RxSpinEdit1->setValue(5);
-        form.RxSpinEdit6->setValue(50);
+        form.Panel2->TextListBox1->setCurrentRow(0);
+        form.Panel2->TextListBox1Click();
+        form.Panel5->RxSpinEdit1->setValue(5);
+        form.Panel5->RxSpinEdit6->setValue(50);
         TSeenPreview seen;
         closePreviewWhenShown(&seen, 490);
-        form.FlatButton1->click();
+        form.Panel5->FlatButton1->click();
         QVERIFY(!seen.seen);
         QCOMPARE(TDialogs::Shown().size(), 1);
         QVERIFY(TDialogs::Shown().first().contains("5 columns"));
-        QVERIFY(!form.RichEdit2->toPlainText().isEmpty());
+        QVERIFY(!form.Panel2->RichEdit2->toPlainText().isEmpty());
     }
 };
 

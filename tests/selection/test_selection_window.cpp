@@ -3,7 +3,7 @@
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -65,11 +65,11 @@ struct TWindow
     // Channel 1 loaded, the day view of the day shown.
     QTextEdit *DayView(int day)
     {
-        form->TextListBox1->setCurrentRow(0);
-        form->TextListBox1Click();
-        form->DayButtons[day]->setChecked(true);
-        form->ButtonsDaysClick();
-        QTextEdit *view = form->DayViews[day];
+        form->Panel2->TextListBox1->setCurrentRow(0);
+        form->Panel2->TextListBox1Click();
+        form->Panel2->DayButtons[day]->setChecked(true);
+        form->Panel2->ButtonsDaysClick();
+        QTextEdit *view = form->Panel2->DayViews[day];
         if (!view->isVisible())
             qWarning("day view %d is not visible", day);
         return view;
@@ -77,14 +77,14 @@ struct TWindow
 
     QPlainTextEdit *SelectionView(int day)
     {
-        form->FlatSpeedButton9->setChecked(true);
-        form->FlatSpeedButton9Click();
-        form->DayButtons[day]->setChecked(true);
+        form->Panel2->FlatSpeedButton9->setChecked(true);
+        form->Panel2->FlatSpeedButton9Click();
+        form->Panel2->DayButtons[day]->setChecked(true);
         if (day == 7)
-            form->FlatSpeedButton10Click();
+            form->Panel2->FlatSpeedButton10Click();
         else
-            form->ButtonsDaysClick();
-        return form->SelectionViews[day];
+            form->Panel2->ButtonsDaysClick();
+        return form->Panel2->SelectionViews[day];
     }
 };
 
@@ -152,7 +152,7 @@ private slots:
         const QByteArray expected =
             Cp1251Lines({"19:00 Раньше - Канал 2", "20:00 Новости - Канал 1", "21:00 Позже - Канал 2"});
         QCOMPARE(w.dir.Read("05012004/selpn"), expected);
-        QCOMPARE(w.form->RichEdit9->toPlainText(),
+        QCOMPARE(w.form->Panel2->RichEdit9->toPlainText(),
                  QString("19:00 Раньше - Канал 2\n20:00 Новости - Канал 1\n21:00 Позже - Канал 2"));
         QTextCursor inside(view->document()->findBlockByNumber(4));
         inside.movePosition(QTextCursor::Right);
@@ -215,16 +215,16 @@ private slots:
         QCOMPARE(w.dir.Read(file), Cp1251Lines({"00:30 Ночной эфир - Канал 1"}));
         QVERIFY(!QFile::exists(w.dir.FilePath(QStringLiteral("05012004/sel") +
                                                QStringList{"pn", "vt", "sr", "cht", "pt", "sb", "vs"}[day])));
-        QCOMPARE(w.form->SelectionViews[target]->toPlainText(), QString("00:30 Ночной эфир - Канал 1"));
+        QCOMPARE(w.form->Panel2->SelectionViews[target]->toPlainText(), QString("00:30 Ночной эфир - Канал 1"));
     }
 
     void endTimeOption()
     {
         TWindow w;
         w.Open();
-        QVERIFY(w.form->CheckBox5);
-        QVERIFY(!w.form->CheckBox5->isChecked());
-        w.form->CheckBox5->setChecked(true);
+        QVERIFY(w.form->Panel2->CheckBox5);
+        QVERIFY(!w.form->Panel2->CheckBox5->isChecked());
+        w.form->Panel2->CheckBox5->setChecked(true);
         QTextEdit *view = w.DayView(0);
         press(view, 4, Qt::LeftButton);
         press(view, 4, Qt::RightButton);
@@ -326,7 +326,7 @@ private slots:
         press(view, 4, Qt::RightButton);
         QCOMPARE(TDialogs::Shown().size(), 1);
         QVERIFY2(TDialogs::Shown().first().contains("05012004/selpn"), qPrintable(TDialogs::Shown().first()));
-        QCOMPARE(w.form->RichEdit9->toPlainText(), QString("20:00 Новости - Канал 1"));
+        QCOMPARE(w.form->Panel2->RichEdit9->toPlainText(), QString("20:00 Новости - Канал 1"));
     }
 
     void keyboardGivesTheSameSteps()

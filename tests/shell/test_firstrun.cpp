@@ -1,5 +1,5 @@
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "tests/shell/SettingsTestSupport.h"
 
 #include <QComboBox>
@@ -65,7 +65,7 @@ void TestFirstRun::firstRunDefaults()
     QVERIFY(!form.FlatComboBox1->isEnabled());
     // The window speaks the language just chosen.
     const bool russian = expectedLang_ == QLatin1String("rus");
-    QCOMPARE(form.RadioButton1->isChecked(), russian);
+    QCOMPARE(form.Panel4->RadioButton1->isChecked(), russian);
     QCOMPARE(form.FlatSpeedButton11->text(),
              russian ? QStringLiteral("Просмотр телепрограмм") : QStringLiteral("View TV Programs"));
     QVERIFY(TDialogs::Shown().isEmpty());

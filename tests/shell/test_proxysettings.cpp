@@ -1,6 +1,6 @@
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSecretStore.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "tests/shell/SettingsTestSupport.h"
 
 #include <QCheckBox>
@@ -73,25 +73,25 @@ void TestProxySettings::enablingRules()
 {
     TSkarvelForm form;
     // As designed: everything but the first box disabled, "save" ticked.
-    QVERIFY(!form.CheckBox1->isChecked());
-    for (QWidget *w : {static_cast<QWidget *>(form.Edit1), static_cast<QWidget *>(form.Edit2),
-                       static_cast<QWidget *>(form.CheckBox2), static_cast<QWidget *>(form.Edit3),
-                       static_cast<QWidget *>(form.Edit4), static_cast<QWidget *>(form.CheckBox3)})
+    QVERIFY(!form.Panel4->ProxyGroup->CheckBox1->isChecked());
+    for (QWidget *w : {static_cast<QWidget *>(form.Panel4->ProxyGroup->Edit1), static_cast<QWidget *>(form.Panel4->ProxyGroup->Edit2),
+                       static_cast<QWidget *>(form.Panel4->ProxyGroup->CheckBox2), static_cast<QWidget *>(form.Panel4->ProxyGroup->Edit3),
+                       static_cast<QWidget *>(form.Panel4->ProxyGroup->Edit4), static_cast<QWidget *>(form.Panel4->ProxyGroup->CheckBox3)})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-    QVERIFY(form.CheckBox3->isChecked());
-    QCOMPARE(form.Edit4->echoMode(), QLineEdit::Password);
+    QVERIFY(form.Panel4->ProxyGroup->CheckBox3->isChecked());
+    QCOMPARE(form.Panel4->ProxyGroup->Edit4->echoMode(), QLineEdit::Password);
 
-    form.CheckBox1->click();
-    QVERIFY(form.Edit1->isEnabled() && form.Edit2->isEnabled() && form.CheckBox2->isEnabled());
-    QVERIFY(!form.Edit3->isEnabled() && !form.Edit4->isEnabled() && !form.CheckBox3->isEnabled());
-    form.CheckBox2->click();
-    QVERIFY(form.Edit3->isEnabled() && form.Edit4->isEnabled() && form.CheckBox3->isEnabled());
+    form.Panel4->ProxyGroup->CheckBox1->click();
+    QVERIFY(form.Panel4->ProxyGroup->Edit1->isEnabled() && form.Panel4->ProxyGroup->Edit2->isEnabled() && form.Panel4->ProxyGroup->CheckBox2->isEnabled());
+    QVERIFY(!form.Panel4->ProxyGroup->Edit3->isEnabled() && !form.Panel4->ProxyGroup->Edit4->isEnabled() && !form.Panel4->ProxyGroup->CheckBox3->isEnabled());
+    form.Panel4->ProxyGroup->CheckBox2->click();
+    QVERIFY(form.Panel4->ProxyGroup->Edit3->isEnabled() && form.Panel4->ProxyGroup->Edit4->isEnabled() && form.Panel4->ProxyGroup->CheckBox3->isEnabled());
     // Unticking the proxy disables the login part too; ticking it again brings it back.
-    form.CheckBox1->click();
-    QVERIFY(!form.Edit1->isEnabled() && !form.CheckBox2->isEnabled());
-    QVERIFY(!form.Edit3->isEnabled() && !form.Edit4->isEnabled() && !form.CheckBox3->isEnabled());
-    form.CheckBox1->click();
-    QVERIFY(form.Edit3->isEnabled() && form.CheckBox3->isEnabled());
+    form.Panel4->ProxyGroup->CheckBox1->click();
+    QVERIFY(!form.Panel4->ProxyGroup->Edit1->isEnabled() && !form.Panel4->ProxyGroup->CheckBox2->isEnabled());
+    QVERIFY(!form.Panel4->ProxyGroup->Edit3->isEnabled() && !form.Panel4->ProxyGroup->Edit4->isEnabled() && !form.Panel4->ProxyGroup->CheckBox3->isEnabled());
+    form.Panel4->ProxyGroup->CheckBox1->click();
+    QVERIFY(form.Panel4->ProxyGroup->Edit3->isEnabled() && form.Panel4->ProxyGroup->CheckBox3->isEnabled());
 }
 
 void TestProxySettings::savingCases_data()
@@ -125,16 +125,16 @@ void TestProxySettings::savingCases()
     {
         TSkarvelForm form;
         // Fill every field first, then set the boxes of the case.
-        form.CheckBox1->setChecked(true);
-        form.CheckBox2->setChecked(true);
-        form.Edit1->setText(QStringLiteral("proxy.example"));
-        form.Edit2->setText(QStringLiteral("8080"));
-        form.Edit3->setText(QStringLiteral("user"));
-        form.Edit4->setText(QStringLiteral("s3cret"));
-        form.CheckBox3->setChecked(save);
-        form.CheckBox2->setChecked(avt);
-        form.CheckBox1->setChecked(proxy);
-        form.FlatSpeedButton24->click();
+        form.Panel4->ProxyGroup->CheckBox1->setChecked(true);
+        form.Panel4->ProxyGroup->CheckBox2->setChecked(true);
+        form.Panel4->ProxyGroup->Edit1->setText(QStringLiteral("proxy.example"));
+        form.Panel4->ProxyGroup->Edit2->setText(QStringLiteral("8080"));
+        form.Panel4->ProxyGroup->Edit3->setText(QStringLiteral("user"));
+        form.Panel4->ProxyGroup->Edit4->setText(QStringLiteral("s3cret"));
+        form.Panel4->ProxyGroup->CheckBox3->setChecked(save);
+        form.Panel4->ProxyGroup->CheckBox2->setChecked(avt);
+        form.Panel4->ProxyGroup->CheckBox1->setChecked(proxy);
+        form.Panel4->FlatSpeedButton24->click();
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(Read(QStringLiteral("Proxy"), names[i]), stored[i]);
         QVERIFY(!FileText().contains("s3cret"));
@@ -149,14 +149,14 @@ void TestProxySettings::savingCases()
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(Read(QStringLiteral("Proxy"), names[i]), stored[i]);
     TSkarvelForm again;
-    QCOMPARE(again.CheckBox1->isChecked(), proxy);
-    QCOMPARE(again.Edit1->isEnabled(), proxy);
-    QCOMPARE(again.Edit1->text(), proxy ? QStringLiteral("proxy.example") : QString());
-    QCOMPARE(again.Edit2->text(), proxy ? QStringLiteral("8080") : QString());
-    QCOMPARE(again.CheckBox2->isChecked(), keeps);
-    QCOMPARE(again.Edit3->text(), keeps ? QStringLiteral("user") : QString());
-    QCOMPARE(again.Edit4->text(), keeps && haveStore() ? QStringLiteral("s3cret") : QString());
-    QCOMPARE(again.Edit3->isEnabled(), keeps);
+    QCOMPARE(again.Panel4->ProxyGroup->CheckBox1->isChecked(), proxy);
+    QCOMPARE(again.Panel4->ProxyGroup->Edit1->isEnabled(), proxy);
+    QCOMPARE(again.Panel4->ProxyGroup->Edit1->text(), proxy ? QStringLiteral("proxy.example") : QString());
+    QCOMPARE(again.Panel4->ProxyGroup->Edit2->text(), proxy ? QStringLiteral("8080") : QString());
+    QCOMPARE(again.Panel4->ProxyGroup->CheckBox2->isChecked(), keeps);
+    QCOMPARE(again.Panel4->ProxyGroup->Edit3->text(), keeps ? QStringLiteral("user") : QString());
+    QCOMPARE(again.Panel4->ProxyGroup->Edit4->text(), keeps && haveStore() ? QStringLiteral("s3cret") : QString());
+    QCOMPARE(again.Panel4->ProxyGroup->Edit3->isEnabled(), keeps);
 }
 
 void TestProxySettings::passwordWithoutStoreIsKeptForTheSessionOnly()
@@ -165,18 +165,18 @@ void TestProxySettings::passwordWithoutStoreIsKeptForTheSessionOnly()
         QSKIP("a secret store answers in this run");
     {
         TSkarvelForm form;
-        form.CheckBox1->click();
-        form.CheckBox2->click();
-        form.Edit1->setText(QStringLiteral("proxy.example"));
-        form.Edit2->setText(QStringLiteral("3128"));
-        form.Edit3->setText(QStringLiteral("user"));
-        form.Edit4->setText(QStringLiteral("s3cret"));
-        form.FlatSpeedButton24->click();
+        form.Panel4->ProxyGroup->CheckBox1->click();
+        form.Panel4->ProxyGroup->CheckBox2->click();
+        form.Panel4->ProxyGroup->Edit1->setText(QStringLiteral("proxy.example"));
+        form.Panel4->ProxyGroup->Edit2->setText(QStringLiteral("3128"));
+        form.Panel4->ProxyGroup->Edit3->setText(QStringLiteral("user"));
+        form.Panel4->ProxyGroup->Edit4->setText(QStringLiteral("s3cret"));
+        form.Panel4->FlatSpeedButton24->click();
         QCOMPARE(storeMessages(), 1);
         // Told once a run: saving again, and closing, say nothing more.
-        form.Edit4->setText(QStringLiteral("other"));
-        form.FlatSpeedButton24->click();
-        QCOMPARE(form.Edit4->text(), QStringLiteral("other"));
+        form.Panel4->ProxyGroup->Edit4->setText(QStringLiteral("other"));
+        form.Panel4->FlatSpeedButton24->click();
+        QCOMPARE(form.Panel4->ProxyGroup->Edit4->text(), QStringLiteral("other"));
         form.close();
         QCOMPARE(storeMessages(), 1);
     }
@@ -186,9 +186,9 @@ void TestProxySettings::passwordWithoutStoreIsKeptForTheSessionOnly()
     // the password could not be read.
     TDialogs::ClearShown();
     TSkarvelForm again;
-    QVERIFY(again.CheckBox3->isChecked());
-    QCOMPARE(again.Edit3->text(), QStringLiteral("user"));
-    QCOMPARE(again.Edit4->text(), QString());
+    QVERIFY(again.Panel4->ProxyGroup->CheckBox3->isChecked());
+    QCOMPARE(again.Panel4->ProxyGroup->Edit3->text(), QStringLiteral("user"));
+    QCOMPARE(again.Panel4->ProxyGroup->Edit4->text(), QString());
     QCOMPARE(storeMessages(), 1);
 }
 
@@ -198,19 +198,19 @@ void TestProxySettings::badPortIsRefused()
     Write(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("kept.example"));
     Write(QStringLiteral("Proxy"), QStringLiteral("port"), QStringLiteral("3128"));
     TSkarvelForm form;
-    QCOMPARE(form.Edit2->text(), QStringLiteral("3128"));
-    form.Edit1->setText(QStringLiteral("new.example"));
-    form.Edit2->clear();
+    QCOMPARE(form.Panel4->ProxyGroup->Edit2->text(), QStringLiteral("3128"));
+    form.Panel4->ProxyGroup->Edit1->setText(QStringLiteral("new.example"));
+    form.Panel4->ProxyGroup->Edit2->clear();
     TDialogs::ClearShown();
-    form.FlatSpeedButton24->click();
+    form.Panel4->FlatSpeedButton24->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY(TDialogs::Shown().first().contains(QStringLiteral("port")));
     // The stored values stay as they were; the language was saved before.
     QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("kept.example"));
     QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("port")), QStringLiteral("3128"));
     // Only whole numbers can be typed.
-    QTest::keyClicks(form.Edit2, QStringLiteral("8a0-8"));
-    QCOMPARE(form.Edit2->text(), QStringLiteral("808"));
+    QTest::keyClicks(form.Panel4->ProxyGroup->Edit2, QStringLiteral("8a0-8"));
+    QCOMPARE(form.Panel4->ProxyGroup->Edit2->text(), QStringLiteral("808"));
 }
 
 void TestProxySettings::firstRunForgetsTheKeptPassword()
@@ -233,7 +233,7 @@ void TestProxySettings::legacyPasswordMovesIntoTheStore()
         Write(QStringLiteral("Proxy"), QLatin1String(name), QLatin1String(value));
     {
         TSkarvelForm form;
-        QCOMPARE(form.Edit4->text(), QStringLiteral("legacy"));
+        QCOMPARE(form.Panel4->ProxyGroup->Edit4->text(), QStringLiteral("legacy"));
     }
     QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("pasw")), QString());
     QVERIFY(!FileText().contains("legacy"));

@@ -1,6 +1,6 @@
 #include "common/TClock.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "tests/support/WindowPanels.h"
 #include "skarvel/shell/TTextTable.h"
 #include "tests/shell/SettingsTestSupport.h"
 
@@ -95,9 +95,9 @@ std::unique_ptr<TSkarvelForm> TestSettingsWindow::makeForm()
     doubleSpin_->setValue(1.0);
     check_ = new QCheckBox(form->Panel2);
     check_->setObjectName(QStringLiteral("TestCheckBox"));
-    form->StoreProperty(spin_, "value");
-    form->StoreProperty(doubleSpin_, "value");
-    form->StoreProperty(check_, "checked");
+    form->FormStorage1().StoreProperty(spin_, "value");
+    form->FormStorage1().StoreProperty(doubleSpin_, "value");
+    form->FormStorage1().StoreProperty(check_, "checked");
     return form;
 }
 
@@ -120,8 +120,8 @@ void TestSettingsWindow::startupLanguage()
     if (!lang.isNull())
         Write(QStringLiteral("Main"), QStringLiteral("Lang"), lang);
     auto form = makeForm();
-    QCOMPARE(form->RadioButton1->isChecked(), russian);
-    QCOMPARE(form->RadioButton2->isChecked(), !russian);
+    QCOMPARE(form->Panel4->RadioButton1->isChecked(), russian);
+    QCOMPARE(form->Panel4->RadioButton2->isChecked(), !russian);
     QCOMPARE(form->LanguageOffset(), russian ? 200 : 0);
     QCOMPARE(TTextTable::LanguageOffset(), russian ? 200 : 0);
     QCOMPARE(form->FlatSpeedButton13->text(), russian ? QStringLiteral("Настройки") : QStringLiteral("Options"));
@@ -136,27 +136,27 @@ void TestSettingsWindow::languageSwitchIsImmediateAndKeptAtClose()
         auto form = makeForm();
         form->show();
         QCOMPARE(form->FlatSpeedButton11->text(), QStringLiteral("Просмотр телепрограмм"));
-        QCOMPARE(form->GroupBox1->title(), QStringLiteral("Параметры проски"));
+        QCOMPARE(form->Panel4->ProxyGroup->GroupBox1->title(), QStringLiteral("Параметры проски"));
 
-        form->RadioButton2->click();
+        form->Panel4->RadioButton2->click();
         QCOMPARE(form->LanguageOffset(), 0);
         QCOMPARE(form->FlatSpeedButton11->text(), QStringLiteral("View TV Programs"));
         QCOMPARE(form->FlatSpeedButton12->text(), QStringLiteral("Receive TV Programs"));
-        QCOMPARE(form->FlatSpeedButton1->text(), QStringLiteral("Mon"));
-        QCOMPARE(form->FlatSpeedButton7->text(), QStringLiteral("Sun"));
-        QCOMPARE(form->FlatSpeedButton10->text(), QStringLiteral("Next Mon"));
-        QCOMPARE(form->FlatSpeedButton31->text(), QStringLiteral("Now"));
+        QCOMPARE(form->Panel2->FlatSpeedButton1->text(), QStringLiteral("Mon"));
+        QCOMPARE(form->Panel2->FlatSpeedButton7->text(), QStringLiteral("Sun"));
+        QCOMPARE(form->Panel2->FlatSpeedButton10->text(), QStringLiteral("Next Mon"));
+        QCOMPARE(form->Panel2->FlatSpeedButton31->text(), QStringLiteral("Now"));
         QCOMPARE(form->N1->title(), QStringLiteral("Useful Links"));
         QCOMPARE(form->N14->title(), QStringLiteral("Cool Links"));
         QCOMPARE(form->N6->title(), QStringLiteral("Help"));
         QCOMPARE(form->N5->text(), QStringLiteral("Exit"));
-        QCOMPARE(form->GroupBox1->title(), QStringLiteral("Proxy Setup"));
-        QCOMPARE(form->GroupBox2->title(), QStringLiteral("Language"));
-        QCOMPARE(form->Label4->text(), QStringLiteral("Host"));
-        QCOMPARE(form->CheckBox3->text(), QStringLiteral("Save The Password"));
-        QCOMPARE(form->FlatSpeedButton24->text(), QStringLiteral("Save Custom Changes"));
-        QCOMPARE(form->FlatSpeedButton28->text(), QStringLiteral("Font"));
-        QCOMPARE(form->RadioButton1->text(), QStringLiteral("Russian"));
+        QCOMPARE(form->Panel4->ProxyGroup->GroupBox1->title(), QStringLiteral("Proxy Setup"));
+        QCOMPARE(form->Panel4->GroupBox2->title(), QStringLiteral("Language"));
+        QCOMPARE(form->Panel4->ProxyGroup->Label4->text(), QStringLiteral("Host"));
+        QCOMPARE(form->Panel4->ProxyGroup->CheckBox3->text(), QStringLiteral("Save The Password"));
+        QCOMPARE(form->Panel4->FlatSpeedButton24->text(), QStringLiteral("Save Custom Changes"));
+        QCOMPARE(form->Panel4->FlatSpeedButton28->text(), QStringLiteral("Font"));
+        QCOMPARE(form->Panel4->RadioButton1->text(), QStringLiteral("Russian"));
         QCOMPARE(form->Label1->text(), QStringLiteral("Now:"));
         QCOMPARE(form->Label2->text(), QStringLiteral("Monday"));
         QVERIFY(form->Label3->text().contains(QStringLiteral("2026")));
@@ -177,19 +177,19 @@ void TestSettingsWindow::languageSwitchIsImmediateAndKeptAtClose()
             lateLabel = new QLabel(form->Panel5);
             lateLabel->setObjectName(QStringLiteral("Label13"));
         }
-        form->RadioButton1->click();
+        form->Panel4->RadioButton1->click();
         QCOMPARE(late->text(), QStringLiteral("Проверить наличие новой программки"));
         QCOMPARE(lateLabel->text(), QStringLiteral("Поля печати:"));
         QCOMPARE(form->Label2->text(), QStringLiteral("Понедельник"));
         QCOMPARE(TextOf(112), QStringLiteral("Сделано"));
-        form->RadioButton2->click();
+        form->Panel4->RadioButton2->click();
         QCOMPARE(late->text(), QStringLiteral("Check For New TV Programs"));
         // Closed with the title bar, without the save button.
         form->close();
     }
     QCOMPARE(Read(QStringLiteral("Main"), QStringLiteral("Lang")), QStringLiteral("eng"));
     auto again = makeForm();
-    QVERIFY(again->RadioButton2->isChecked());
+    QVERIFY(again->Panel4->RadioButton2->isChecked());
     QCOMPARE(again->FlatSpeedButton11->text(), QStringLiteral("View TV Programs"));
     QCOMPARE(again->FlatSpeedButton13->text(), QStringLiteral("Options"));
 }
@@ -199,19 +199,19 @@ void TestSettingsWindow::viewsHaveAccessibleNames()
     PrepareNormalRun(*dir_);
     Write(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng"));
     auto form = makeForm();
-    QCOMPARE(form->RichEdit2->accessibleName(), QStringLiteral("Monday"));
-    QCOMPARE(form->RichEdit8->accessibleName(), QStringLiteral("Sunday"));
-    QCOMPARE(form->RichEdit9->accessibleName(), QStringLiteral("Selected: Monday"));
-    QCOMPARE(form->RichEdit16->accessibleName(), QStringLiteral("Selected: Next Mon"));
-    QCOMPARE(form->RichEdit17->accessibleName(), QStringLiteral("Now"));
-    QCOMPARE(form->TextListBox1->accessibleName(), QStringLiteral("TV channels"));
-    QCOMPARE(form->Edit1->accessibleName(), QStringLiteral("Host"));
-    QCOMPARE(form->Edit4->accessibleName(), QStringLiteral("Password"));
-    form->RadioButton1->click();
-    QCOMPARE(form->RichEdit2->accessibleName(), QStringLiteral("Понедельник"));
-    QCOMPARE(form->RichEdit15->accessibleName(), QStringLiteral("Отобранные: Воскресенье"));
-    QCOMPARE(form->TextListBox1->accessibleName(), QStringLiteral("Телеканалы"));
-    QCOMPARE(form->Edit2->accessibleName(), QStringLiteral("порт"));
+    QCOMPARE(form->Panel2->RichEdit2->accessibleName(), QStringLiteral("Monday"));
+    QCOMPARE(form->Panel2->RichEdit8->accessibleName(), QStringLiteral("Sunday"));
+    QCOMPARE(form->Panel2->RichEdit9->accessibleName(), QStringLiteral("Selected: Monday"));
+    QCOMPARE(form->Panel2->RichEdit16->accessibleName(), QStringLiteral("Selected: Next Mon"));
+    QCOMPARE(form->Panel2->RichEdit17->accessibleName(), QStringLiteral("Now"));
+    QCOMPARE(form->Panel2->TextListBox1->accessibleName(), QStringLiteral("TV channels"));
+    QCOMPARE(form->Panel4->ProxyGroup->Edit1->accessibleName(), QStringLiteral("Host"));
+    QCOMPARE(form->Panel4->ProxyGroup->Edit4->accessibleName(), QStringLiteral("Password"));
+    form->Panel4->RadioButton1->click();
+    QCOMPARE(form->Panel2->RichEdit2->accessibleName(), QStringLiteral("Понедельник"));
+    QCOMPARE(form->Panel2->RichEdit15->accessibleName(), QStringLiteral("Отобранные: Воскресенье"));
+    QCOMPARE(form->Panel2->TextListBox1->accessibleName(), QStringLiteral("Телеканалы"));
+    QCOMPARE(form->Panel4->ProxyGroup->Edit2->accessibleName(), QStringLiteral("порт"));
 }
 
 namespace {
@@ -236,7 +236,7 @@ void TestSettingsWindow::defaultListingFont()
         QCOMPARE(v->palette().color(QPalette::Text), QColor(Qt::black));
     }
     // Other controls keep their fonts.
-    QVERIFY(form->TextListBox1->font().family() != QStringLiteral("MS Sans Serif"));
+    QVERIFY(form->Panel2->TextListBox1->font().family() != QStringLiteral("MS Sans Serif"));
 }
 
 void TestSettingsWindow::chosenFontReachesViewsAndStore()
@@ -252,7 +252,7 @@ void TestSettingsWindow::chosenFontReachesViewsAndStore()
     chosen.setPointSize(13);
     chosen.setBold(true);
     TDialogs::QueueFont(true, chosen);
-    form->FlatSpeedButton28->click();
+    form->Panel4->FlatSpeedButton28->click();
     for (QWidget *v : listingViews(*form)) {
         QCOMPARE(v->font().family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(v->font().pointSize(), 13);
@@ -266,8 +266,8 @@ void TestSettingsWindow::chosenFontReachesViewsAndStore()
     QVERIFY2(text.contains("Color=255"), text.constData());
     form.reset();
     auto again = makeForm();
-    QCOMPARE(again->RichEdit17->font().family(), QStringLiteral("DejaVu Serif"));
-    QCOMPARE(again->RichEdit9->font().pointSize(), 13);
+    QCOMPARE(again->Panel2->RichEdit17->font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(again->Panel2->RichEdit9->font().pointSize(), 13);
 }
 
 void TestSettingsWindow::cancelledFontChangesNothing()
@@ -276,9 +276,9 @@ void TestSettingsWindow::cancelledFontChangesNothing()
     auto form = makeForm();
     const QByteArray before = FileText();
     TDialogs::QueueFont(false);
-    form->FlatSpeedButton28->click();
+    form->Panel4->FlatSpeedButton28->click();
     QCOMPARE(FileText(), before);
-    QCOMPARE(form->RichEdit2->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form->Panel2->RichEdit2->font().family(), QStringLiteral("MS Sans Serif"));
 }
 
 void TestSettingsWindow::formStorageRoundTrip()
@@ -390,19 +390,19 @@ void TestSettingsWindow::failedWriteStopsTheSave()
     PrepareNormalRun(*dir_);
     Write(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("old.example"));
     auto form = makeForm();
-    form->CheckBox1->setChecked(true);
-    form->Edit1->setText(QStringLiteral("new.example"));
-    form->Edit2->setText(QStringLiteral("3128"));
+    form->Panel4->ProxyGroup->CheckBox1->setChecked(true);
+    form->Panel4->ProxyGroup->Edit1->setText(QStringLiteral("new.example"));
+    form->Panel4->ProxyGroup->Edit2->setText(QStringLiteral("3128"));
     const QString path = TSettingsStore().FileName();
     QVERIFY(QFile::remove(path));
     QVERIFY(QDir().mkpath(path));
     TDialogs::ClearShown();
-    form->FlatSpeedButton24->click();
+    form->Panel4->FlatSpeedButton24->click();
     // One message, naming the first value that failed; nothing after it was tried.
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY2(TDialogs::Shown().first().contains(QStringLiteral("Main\\Lang")), qPrintable(TDialogs::Shown().first()));
     QVERIFY(QDir(path).removeRecursively());
-    form->FlatSpeedButton24->click();
+    form->Panel4->FlatSpeedButton24->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("new.example"));
 }

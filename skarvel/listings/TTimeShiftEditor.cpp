@@ -1,9 +1,9 @@
-// The time-shift editor of the settings panel.
+#include "skarvel/listings/TTimeShiftEditor.h"
+
 #include "skarvel/listings/TimeShift.h"
 #include "skarvel/listings/WeekStore.h"
-#include "skarvel/shell/FlatButton.h"
+#include "skarvel/shell/Controls.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
 #include "skarvel/shell/TTextTable.h"
 
 #include <QAbstractItemView>
@@ -18,51 +18,39 @@
 
 namespace {
 
-QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = MakeFlatButton(parent, QLatin1String(name), caption, TFlatKind::Push);
-    return b;
-}
-
+// A correction box named by its label, for screen readers and by buddy.
 QSpinBox *makeSpin(QWidget *parent, const char *name, int limit, QLabel *label)
 {
-    auto *s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(-limit, limit);
-    s->setValue(0);
+    QSpinBox *s = MakeSpinBox(parent, QLatin1String(name), -limit, limit, 0, label);
+    s->setFocusPolicy(Qt::WheelFocus);
     s->setAccessibleName(label->text());
-    label->setBuddy(s);
     return s;
 }
 
 } // namespace
 
-QWidget *TSkarvelForm::BuildTimeShiftEditor(QWidget *panel)
+TTimeShiftEditor::TTimeShiftEditor(QListWidget *channels, QWidget *parent) : QWidget(parent), ListBox1(channels)
 {
-    auto *box = new QWidget(panel);
-    box->setObjectName(QStringLiteral("TimeShiftEditor"));
-    auto *column = new QVBoxLayout(box);
+    setObjectName(QStringLiteral("TimeShiftEditor"));
+    auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    FlatSpeedButton22 = makeButton(box, "FlatSpeedButton22", QStringLiteral("Установка сдвига времени"));
+    FlatSpeedButton22 = MakeFlatButton(this, QStringLiteral("FlatSpeedButton22"), QStringLiteral("Установка сдвига времени"));
     column->addWidget(FlatSpeedButton22, 0, Qt::AlignLeft);
 
-    Panel9 = new QFrame(box);
+    Panel9 = new QFrame(this);
     Panel9->setObjectName(QStringLiteral("Panel9"));
     Panel9->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(Panel9);
-    Label16 = new QLabel(QStringLiteral("Часы"), Panel9);
-    Label16->setObjectName(QStringLiteral("Label16"));
+    Label16 = MakeLabel(Panel9, QStringLiteral("Label16"), QStringLiteral("Часы"));
     RxSpinEdit7 = makeSpin(Panel9, "RxSpinEdit7", 23, Label16);
-    Label17 = new QLabel(QStringLiteral("Минуты"), Panel9);
-    Label17->setObjectName(QStringLiteral("Label17"));
+    Label17 = MakeLabel(Panel9, QStringLiteral("Label17"), QStringLiteral("Минуты"));
     RxSpinEdit8 = makeSpin(Panel9, "RxSpinEdit8", 59, Label17);
-    FlatSpeedButton34 = makeButton(Panel9, "FlatSpeedButton34", QStringLiteral("Сохранить"));
-    FlatSpeedButton33 = makeButton(Panel9, "FlatSpeedButton33", QStringLiteral("Скрыть"));
-    Label15 = new QLabel(QStringLiteral("Выберите слева в списке название канала, установите для него значение сдвига "
-                                        "времени и нажмите кнопку Сохранить. Чтобы вернуться в панель Настройки "
-                                        "нажмите кнопку Скрыть"),
-                         Panel9);
-    Label15->setObjectName(QStringLiteral("Label15"));
+    FlatSpeedButton34 = MakeFlatButton(Panel9, QStringLiteral("FlatSpeedButton34"), QStringLiteral("Сохранить"));
+    FlatSpeedButton33 = MakeFlatButton(Panel9, QStringLiteral("FlatSpeedButton33"), QStringLiteral("Скрыть"));
+    Label15 = MakeLabel(Panel9, QStringLiteral("Label15"),
+                        QStringLiteral("Выберите слева в списке название канала, установите для него значение сдвига "
+                                       "времени и нажмите кнопку Сохранить. Чтобы вернуться в панель Настройки "
+                                       "нажмите кнопку Скрыть"));
     Label15->setWordWrap(true);
     grid->addWidget(Label16, 0, 0);
     grid->addWidget(RxSpinEdit7, 0, 1);
@@ -78,9 +66,9 @@ QWidget *TSkarvelForm::BuildTimeShiftEditor(QWidget *panel)
     Panel9->hide();
     column->addWidget(Panel9);
 
-    connect(FlatSpeedButton22, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton22Click);
-    connect(FlatSpeedButton33, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton33Click);
-    connect(FlatSpeedButton34, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton34Click);
+    connect(FlatSpeedButton22, &QToolButton::clicked, this, &TTimeShiftEditor::FlatSpeedButton22Click);
+    connect(FlatSpeedButton33, &QToolButton::clicked, this, &TTimeShiftEditor::FlatSpeedButton33Click);
+    connect(FlatSpeedButton34, &QToolButton::clicked, this, &TTimeShiftEditor::FlatSpeedButton34Click);
     // In the time-shift mode a click chooses the channel; moving through the
     // list by keyboard chooses it as well, so the boxes always show the
     // values of the channel a save would write.
@@ -92,34 +80,41 @@ QWidget *TSkarvelForm::BuildTimeShiftEditor(QWidget *panel)
         if (timeShiftMode_ && current)
             ListBox1Click();
     });
-    return box;
 }
 
-void TSkarvelForm::FlatSpeedButton22Click()
+void TTimeShiftEditor::RetranslateUi()
+{
+    FlatSpeedButton22->setText(TextOf(33));
+    Label16->setText(TextOf(88));
+    Label17->setText(TextOf(89));
+    FlatSpeedButton34->setText(TextOf(90));
+    FlatSpeedButton33->setText(TextOf(91));
+    Label15->setText(TextOf(92));
+}
+
+void TTimeShiftEditor::FlatSpeedButton22Click()
 {
     timeShiftMode_ = true;
     Panel9->show();
     ListBox1->setDragDropMode(QAbstractItemView::NoDragDrop);
     ListBox1->setDragEnabled(false);
-    if (FlatSpeedButton30)
-        FlatSpeedButton30->setEnabled(false);
+    emit TimeShiftModeChanged(true);
     // A channel chosen before shows its own values, never ones a save would
     // wrongly write for it.
     if (!ListBox1->selectedItems().isEmpty())
         ListBox1Click();
 }
 
-void TSkarvelForm::FlatSpeedButton33Click()
+void TTimeShiftEditor::FlatSpeedButton33Click()
 {
     timeShiftMode_ = false;
     Panel9->hide();
     ListBox1->setDragEnabled(true);
     ListBox1->setDragDropMode(QAbstractItemView::InternalMove);
-    if (FlatSpeedButton30)
-        FlatSpeedButton30->setEnabled(true);
+    emit TimeShiftModeChanged(false);
 }
 
-void TSkarvelForm::ListBox1Click()
+void TTimeShiftEditor::ListBox1Click()
 {
     RxSpinEdit7->setValue(0);
     RxSpinEdit8->setValue(0);
@@ -129,14 +124,14 @@ void TSkarvelForm::ListBox1Click()
     WeekStore::TShift shift;
     QString error;
     if (!WeekStore::LookupShift(chosen.first()->text(), &shift, &error)) {
-        ReportError(error);
+        TDialogs::Error(this, error);
         return;
     }
     RxSpinEdit7->setValue(shift.hours);
     RxSpinEdit8->setValue(shift.minutes);
 }
 
-void TSkarvelForm::FlatSpeedButton34Click()
+void TTimeShiftEditor::FlatSpeedButton34Click()
 {
     const QList<QListWidgetItem *> chosen = ListBox1->selectedItems();
     if (chosen.isEmpty()) {
@@ -145,7 +140,7 @@ void TSkarvelForm::FlatSpeedButton34Click()
     }
     QString error;
     if (!TimeShift::StoreShift(chosen.first()->text(), RxSpinEdit7->value(), RxSpinEdit8->value(), &error)) {
-        ReportError(error);
+        TDialogs::Error(this, error);
         return;
     }
     TDialogs::Message(this, TextOf(112));

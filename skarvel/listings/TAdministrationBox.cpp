@@ -1,16 +1,14 @@
-// Week and channel housekeeping on the settings panel.
+#include "skarvel/listings/TAdministrationBox.h"
+
 #include "common/TSettingsStore.h"
 #include "skarvel/listings/Administration.h"
-#include "skarvel/selection/TSelectionStore.h"
-#include "skarvel/shell/FlatButton.h"
+#include "skarvel/listings/TShownWeek.h"
+#include "skarvel/shell/Controls.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
 #include "skarvel/shell/TTextTable.h"
 
-#include <QComboBox>
 #include <QDropEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,7 +28,7 @@ QToolButton *makeButton(QWidget *parent, const char *name, const QString &captio
 class TChannelDrop : public QObject
 {
 public:
-    explicit TChannelDrop(TSkarvelForm *form) : QObject(form), form_(form) {}
+    TChannelDrop(TAdministrationBox *box, QListWidget *channels) : QObject(box), box_(box), channels_(channels) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -52,7 +50,7 @@ public:
                 e->ignore();
                 return true;
             }
-            form_->MoveChannel(form_->ListBox1->currentRow(), e->position().toPoint());
+            box_->MoveChannel(channels_->currentRow(), e->position().toPoint());
             // The move is done here; a move action would make the list remove
             // the dragged item once more.
             e->setDropAction(Qt::IgnoreAction);
@@ -65,76 +63,78 @@ public:
     }
 
 private:
-    bool accepts(const QDropEvent *e) const
-    {
-        return !form_->InTimeShiftMode() && e->source() == form_->ListBox1;
-    }
+    bool accepts(const QDropEvent *e) const { return !box_->InTimeShiftMode() && e->source() == channels_; }
 
-    TSkarvelForm *form_;
+    TAdministrationBox *box_;
+    QListWidget *channels_;
 };
-
-void removeAllNamed(QListWidget *list, const QString &name)
-{
-    if (!list)
-        return;
-    for (int i = list->count() - 1; i >= 0; --i)
-        if (list->item(i)->text() == name)
-            delete list->takeItem(i);
-}
 
 } // namespace
 
-QWidget *TSkarvelForm::BuildAdministration(QWidget *panel)
+TAdministrationBox::TAdministrationBox(TShownWeek &week, const std::unique_ptr<TSettingsStore> &store,
+                                       QListWidget *weeks, QListWidget *channels, QWidget *parent)
+    : QWidget(parent), week_(week), store_(store), ListBox2(weeks), ListBox1(channels)
 {
-    auto *box = new QWidget(panel);
-    box->setObjectName(QStringLiteral("Administration"));
-    auto *column = new QVBoxLayout(box);
+    setObjectName(QStringLiteral("Administration"));
+    auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
 
-    GroupBox3 = new QGroupBox(QStringLiteral("Недели"), box);
+    GroupBox3 = new QGroupBox(QStringLiteral("Недели"), this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     // The week list and its delete button form one group; the channel list
     // follows with its own buttons under it.
-    auto *weeks = new QVBoxLayout(GroupBox3);
-    weeks->setContentsMargins(4, 2, 4, 2);
-    weeks->addWidget(ListBox2);
+    auto *weekBox = new QVBoxLayout(GroupBox3);
+    weekBox->setContentsMargins(4, 2, 4, 2);
+    weekBox->addWidget(ListBox2);
     FlatSpeedButton29 = makeButton(GroupBox3, "FlatSpeedButton29", QStringLiteral("Удалить"));
-    weeks->addWidget(FlatSpeedButton29);
+    weekBox->addWidget(FlatSpeedButton29);
     column->addWidget(GroupBox3);
     column->addWidget(ListBox1, 1);
 
-    FlatSpeedButton30 = makeButton(box, "FlatSpeedButton30", QStringLiteral("Удалить канал"));
+    FlatSpeedButton30 = makeButton(this, "FlatSpeedButton30", QStringLiteral("Удалить канал"));
     column->addWidget(FlatSpeedButton30);
-    FlatSpeedButton23 = makeButton(box, "FlatSpeedButton23", QStringLiteral("Сортировка каналов"));
+    FlatSpeedButton23 = makeButton(this, "FlatSpeedButton23", QStringLiteral("Сортировка каналов"));
     FlatSpeedButton23->setEnabled(false);
     column->addWidget(FlatSpeedButton23);
 
-    if (ListBox2->accessibleName().isEmpty())
-        ListBox2->setAccessibleName(QStringLiteral("Недели"));
-    if (ListBox1->accessibleName().isEmpty())
-        ListBox1->setAccessibleName(QStringLiteral("Каналы"));
+    ListBox2->setAccessibleName(QStringLiteral("Недели"));
+    ListBox1->setAccessibleName(QStringLiteral("Каналы"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setDragEnabled(true);
     ListBox1->setDragDropMode(QAbstractItemView::InternalMove);
     ListBox1->setDefaultDropAction(Qt::MoveAction);
-    ListBox1->viewport()->installEventFilter(new TChannelDrop(this));
+    ListBox1->viewport()->installEventFilter(new TChannelDrop(this, ListBox1));
 
-    connect(FlatSpeedButton29, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton29Click);
-    connect(FlatSpeedButton30, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton30Click);
-    return box;
+    connect(FlatSpeedButton29, &QToolButton::clicked, this, &TAdministrationBox::FlatSpeedButton29Click);
+    connect(FlatSpeedButton30, &QToolButton::clicked, this, &TAdministrationBox::FlatSpeedButton30Click);
 }
 
-void TSkarvelForm::FlatSpeedButton29Click()
+void TAdministrationBox::RetranslateUi()
+{
+    FlatSpeedButton23->setText(TextOf(34));
+    FlatSpeedButton29->setText(TextOf(83));
+    FlatSpeedButton30->setText(TextOf(86));
+}
+
+void TAdministrationBox::SetTimeShiftMode(bool on)
+{
+    timeShiftMode_ = on;
+    FlatSpeedButton30->setEnabled(!on);
+}
+
+void TAdministrationBox::FlatSpeedButton29Click()
 {
     const QList<QListWidgetItem *> chosen = ListBox2->selectedItems();
     if (!chosen.isEmpty())
         DeleteWeek(chosen.first()->text());
 }
 
-void TSkarvelForm::DeleteWeek(const QString &label)
+void TAdministrationBox::DeleteWeek(const QString &label)
 {
-    const QString lastDate = Settings()->ReadText(QStringLiteral("Main"), QStringLiteral("lastdate"));
+    if (!store_)
+        return;
+    const QString lastDate = store_->ReadText(QStringLiteral("Main"), QStringLiteral("lastdate"));
     QStringList weeks;
     for (int i = 0; i < ListBox2->count(); ++i)
         weeks.append(ListBox2->item(i)->text());
@@ -145,51 +145,43 @@ void TSkarvelForm::DeleteWeek(const QString &label)
         return;
     }
     if (result == Administration::TWeekDeletion::ListNotWritten) {
-        ReportError(error);
+        TDialogs::Error(this, error);
         return;
     }
     ListBox2->clear();
     ListBox2->addItems(weeks);
-    // The viewer keeps the week it shows until another one is picked, so the
-    // week list changes without running its change handler.
-    const QSignalBlocker quiet(FlatComboBox1);
-    const int inCombo = FlatComboBox1->findText(label, Qt::MatchExactly);
-    if (inCombo >= 0)
-        FlatComboBox1->removeItem(inCombo);
-    FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+    emit WeekDeleted(label);
     TDialogs::Message(this, TextOf(result == Administration::TWeekDeletion::Deleted ? 110 : 111));
 }
 
-void TSkarvelForm::FlatSpeedButton30Click()
+void TAdministrationBox::FlatSpeedButton30Click()
 {
     const QList<QListWidgetItem *> chosen = ListBox1->selectedItems();
     if (!chosen.isEmpty())
         DeleteChannel(chosen.first()->text());
 }
 
-void TSkarvelForm::DeleteChannel(const QString &name)
+void TAdministrationBox::DeleteChannel(const QString &name)
 {
     // The channel lists show the week the viewer loaded, which is the week of
     // the selection lists; the week list may already point elsewhere after a
     // week deletion.
     QStringList notes;
     QString error;
-    if (!Administration::DeleteChannel(CurrentWeekDirectory(), name, &notes, &error)) {
+    if (!Administration::DeleteChannel(week_.Directory(), name, &notes, &error)) {
         // The lists stay as the index is, so list rows and index lines still match.
-        ReportError(error);
+        TDialogs::Error(this, error);
         return;
     }
-    removeAllNamed(TextListBox1, name);
-    removeAllNamed(CheckListBox1, name);
-    removeAllNamed(ListBox1, name);
+    week_.RemoveChannel(name);
     ListBox1->clearSelection();
     ListBox1->setCurrentRow(-1);
     if (!notes.isEmpty())
-        ReportError(notes.join(QLatin1Char('\n')));
+        TDialogs::Error(this, notes.join(QLatin1Char('\n')));
     TDialogs::Message(this, TextOf(114));
 }
 
-void TSkarvelForm::MoveChannel(int from, const QPoint &dropPoint)
+void TAdministrationBox::MoveChannel(int from, const QPoint &dropPoint)
 {
     if (from < 0 || from >= ListBox1->count())
         return;

@@ -1,13 +1,14 @@
-// The alarm settings group of the settings panel, autostart and the desktop launcher.
+#include "skarvel/shell/TAlarmSettingsGroup.h"
+
 #include "common/TSettingsStore.h"
+#include "skarvel/shell/Controls.h"
 #include "skarvel/shell/DesktopEntries.h"
-#include "skarvel/shell/FlatButton.h"
+#include "skarvel/shell/FormStorage.h"
 #include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "skarvel/shell/TTextTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,69 +30,30 @@ QToolButton *makeFlatButton(QWidget *parent, const char *name, const QString &ca
     return b;
 }
 
-QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-QLineEdit *makeEdit(QWidget *parent, const char *name, const QString &accessibleName)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setAccessibleName(accessibleName);
-    return e;
-}
-
-// A file-name edit: the line edit with a browse button behind it.
-QWidget *withBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, const QString &what)
-{
-    auto *box = new QWidget(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    edit->setParent(box);
-    row->addWidget(edit, 1);
-    auto *browse = new QToolButton(box);
-    browse->setObjectName(edit->objectName() + QStringLiteral("Browse"));
-    browse->setText(QStringLiteral("…"));
-    browse->setAccessibleName(what);
-    browse->setToolTip(what);
-    browse->setFocusPolicy(Qt::StrongFocus);
-    row->addWidget(browse);
-    QObject::connect(browse, &QToolButton::clicked, edit, [edit, filter, what] {
-        QString chosen = edit->text().isEmpty() ? QString() : QFileInfo(edit->text()).absolutePath();
-        if (TDialogs::ChooseOpenFile(edit->window(), what, filter, &chosen))
-            edit->setText(QDir::toNativeSeparators(chosen));
-    });
-    return box;
-}
-
 } // namespace
 
-QWidget *TSkarvelForm::BuildAlarmSettings(QWidget *panel)
+TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &store, TFormStorage &storage,
+                                         QWidget *parent)
+    : QWidget(parent), store_(store)
 {
-    auto *holder = new QWidget(panel);
-    holder->setObjectName(QStringLiteral("AlarmSettings"));
-    auto *column = new QVBoxLayout(holder);
+    setObjectName(QStringLiteral("AlarmSettings"));
+    auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 
-    FlatSpeedButton32 = makeFlatButton(holder, "FlatSpeedButton32", QStringLiteral("Иконку на рабочий стол"));
-    FlatSpeedButton44 = makeFlatButton(holder, "FlatSpeedButton44", QStringLiteral("Настройки Dromletа"));
+    FlatSpeedButton32 = makeFlatButton(this, "FlatSpeedButton32", QStringLiteral("Иконку на рабочий стол"));
+    FlatSpeedButton44 = makeFlatButton(this, "FlatSpeedButton44", QStringLiteral("Настройки Dromletа"));
     for (QToolButton *b : {FlatSpeedButton32, FlatSpeedButton44}) {
         b->setMinimumWidth(167);
         column->addWidget(b, 0, Qt::AlignLeft);
     }
-    connect(FlatSpeedButton32, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton32Click);
-    connect(FlatSpeedButton44, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton44Click);
+    connect(FlatSpeedButton32, &QToolButton::clicked, this, &TAlarmSettingsGroup::FlatSpeedButton32Click);
+    connect(FlatSpeedButton44, &QToolButton::clicked, this, &TAlarmSettingsGroup::FlatSpeedButton44Click);
 
-    GroupBox4 = new QGroupBox(QStringLiteral("Dromlet"), holder);
+    GroupBox4 = new QGroupBox(QStringLiteral("Dromlet"), this);
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
     auto *grid = new QGridLayout(GroupBox4);
 
-    Label18 = new QLabel(QStringLiteral("Сигнализировать за"), GroupBox4);
-    Label18->setObjectName(QStringLiteral("Label18"));
+    Label18 = MakeLabel(GroupBox4, QStringLiteral("Label18"), QStringLiteral("Сигнализировать за"));
     RxSpinEdit9 = new QSpinBox(GroupBox4);
     RxSpinEdit9->setObjectName(QStringLiteral("RxSpinEdit9"));
     RxSpinEdit9->setRange(0, 30);
@@ -100,8 +62,7 @@ QWidget *TSkarvelForm::BuildAlarmSettings(QWidget *panel)
     RxSpinEdit9->setFixedWidth(49 + 10);
     RxSpinEdit9->setAccessibleName(QStringLiteral("Сигнализировать за, минут до начала"));
     Label18->setBuddy(RxSpinEdit9);
-    Label19 = new QLabel(QStringLiteral("минут до начала"), GroupBox4);
-    Label19->setObjectName(QStringLiteral("Label19"));
+    Label19 = MakeLabel(GroupBox4, QStringLiteral("Label19"), QStringLiteral("минут до начала"));
     auto *leadRow = new QHBoxLayout;
     leadRow->addWidget(Label18);
     leadRow->addWidget(RxSpinEdit9);
@@ -109,55 +70,59 @@ QWidget *TSkarvelForm::BuildAlarmSettings(QWidget *panel)
     leadRow->addStretch(1);
     grid->addLayout(leadRow, 0, 0, 1, 2);
 
-    FlatCheckBox9 = makeCheckBox(GroupBox4, "FlatCheckBox9", QStringLiteral("Запустить приложение:"));
-    FilenameEdit2 = makeEdit(GroupBox4, "FilenameEdit2", QStringLiteral("Приложение"));
+    FlatCheckBox9 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox9"), QStringLiteral("Запустить приложение:"));
+    FilenameEdit2 = MakeLineEdit(GroupBox4, QStringLiteral("FilenameEdit2"), QStringLiteral("Приложение"));
     grid->addWidget(FlatCheckBox9, 1, 0);
-    grid->addWidget(withBrowseButton(GroupBox4, FilenameEdit2, QString(), QStringLiteral("Выбрать приложение")), 1, 1);
+    grid->addWidget(WithBrowseButton(GroupBox4, FilenameEdit2, QString(), QStringLiteral("Выбрать приложение")), 1, 1);
 
-    Label23 = new QLabel(QStringLiteral("с параметрами:"), GroupBox4);
-    Label23->setObjectName(QStringLiteral("Label23"));
-    Edit5 = makeEdit(GroupBox4, "Edit5", QStringLiteral("Параметры приложения"));
+    Label23 = MakeLabel(GroupBox4, QStringLiteral("Label23"), QStringLiteral("с параметрами:"));
+    Edit5 = MakeLineEdit(GroupBox4, QStringLiteral("Edit5"), QStringLiteral("Параметры приложения"));
     Label23->setBuddy(Edit5);
     grid->addWidget(Label23, 2, 0, Qt::AlignRight);
     grid->addWidget(Edit5, 2, 1);
 
-    FlatCheckBox10 = makeCheckBox(GroupBox4, "FlatCheckBox10", QStringLiteral("Воспроизвести нестандартный звук:"));
-    FilenameEdit1 = makeEdit(GroupBox4, "FilenameEdit1", QStringLiteral("Звуковой файл"));
+    FlatCheckBox10 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox10"),
+                                  QStringLiteral("Воспроизвести нестандартный звук:"));
+    FilenameEdit1 = MakeLineEdit(GroupBox4, QStringLiteral("FilenameEdit1"), QStringLiteral("Звуковой файл"));
     grid->addWidget(FlatCheckBox10, 3, 0);
-    grid->addWidget(withBrowseButton(GroupBox4, FilenameEdit1, QStringLiteral("Файлы wav (*.wav)"),
+    grid->addWidget(WithBrowseButton(GroupBox4, FilenameEdit1, QStringLiteral("Файлы wav (*.wav)"),
                                      QStringLiteral("Выбрать звуковой файл")),
                     3, 1);
 
-    FlatCheckBox11 = makeCheckBox(GroupBox4, "FlatCheckBox11",
+    FlatCheckBox11 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox11"),
                                   QStringLiteral("Только звуковой сигнал, без вывода окна сообщения"));
-    FlatCheckBox12 = makeCheckBox(GroupBox4, "FlatCheckBox12", QStringLiteral("Запускать вместе с Windows"));
+    FlatCheckBox12 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox12"), QStringLiteral("Запускать вместе с Windows"));
     FlatCheckBox12->setToolTip(QStringLiteral("Dromlet запускается при входе в систему"));
-    FlatCheckBox13 = makeCheckBox(GroupBox4, "FlatCheckBox13", QStringLiteral("Запускать в свернутом виде"));
+    FlatCheckBox13 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox13"), QStringLiteral("Запускать в свернутом виде"));
     FlatCheckBox13->setToolTip(QStringLiteral("При входе в систему Dromlet сразу уходит в трей"));
     grid->addWidget(FlatCheckBox11, 4, 0, 1, 2);
     grid->addWidget(FlatCheckBox12, 5, 0, 1, 2);
     grid->addWidget(FlatCheckBox13, 6, 0, 1, 2);
     // The autostart boxes act at once; a restored state counts as a change, so a
     // checked box rewrites the entry with the directory of this start.
-    connect(FlatCheckBox12, &QCheckBox::toggled, this, &TSkarvelForm::FlatCheckBox12Click);
-    connect(FlatCheckBox13, &QCheckBox::toggled, this, &TSkarvelForm::FlatCheckBox13Click);
-    StoreProperty(FlatCheckBox12, "checked");
-    StoreProperty(FlatCheckBox13, "checked");
+    connect(FlatCheckBox12, &QCheckBox::toggled, this, &TAlarmSettingsGroup::FlatCheckBox12Click);
+    connect(FlatCheckBox13, &QCheckBox::toggled, this, &TAlarmSettingsGroup::FlatCheckBox13Click);
+    storage.StoreProperty(FlatCheckBox12, "checked");
+    storage.StoreProperty(FlatCheckBox13, "checked");
 
     FlatSpeedButton35 = makeFlatButton(GroupBox4, "FlatSpeedButton35", QStringLiteral("Сохранить"));
     FlatSpeedButton35->setMinimumWidth(121);
     grid->addWidget(FlatSpeedButton35, 7, 1, Qt::AlignRight);
-    connect(FlatSpeedButton35, &QToolButton::clicked, this, &TSkarvelForm::FlatSpeedButton35Click);
+    connect(FlatSpeedButton35, &QToolButton::clicked, this, &TAlarmSettingsGroup::FlatSpeedButton35Click);
     grid->setColumnStretch(1, 1);
 
     GroupBox4->hide();
     column->addWidget(GroupBox4);
-    return holder;
 }
 
-void TSkarvelForm::FlatSpeedButton44Click()
+void TAlarmSettingsGroup::RetranslateUi()
 {
-    if (TSettingsStore *s = Settings()) {
+    FlatSpeedButton32->setText(TextOf(85));
+}
+
+void TAlarmSettingsGroup::FlatSpeedButton44Click()
+{
+    if (TSettingsStore *s = store_.get()) {
         RxSpinEdit9->setValue(s->ReadInteger(Section, QStringLiteral("TimeSlideMin"), 0));
         FlatCheckBox10->setChecked(s->ReadFlag(Section, QStringLiteral("WavNestandart"), false));
         FilenameEdit1->setText(s->ReadText(Section, QStringLiteral("WavPath")));
@@ -171,9 +136,9 @@ void TSkarvelForm::FlatSpeedButton44Click()
     RxSpinEdit9->setFocus();
 }
 
-void TSkarvelForm::FlatSpeedButton35Click()
+void TAlarmSettingsGroup::FlatSpeedButton35Click()
 {
-    TSettingsStore *s = Settings();
+    TSettingsStore *s = store_.get();
     if (!s)
         return;
     // A flag is stored true only with a file behind it; the old path then stays
@@ -193,14 +158,14 @@ void TSkarvelForm::FlatSpeedButton35Click()
              s->WriteText(Section, QStringLiteral("SoftParam"), Edit5->text());
     ok = ok && s->WriteFlag(Section, QStringLiteral("OnlyZvuk"), FlatCheckBox11->isChecked());
     if (!ok) {
-        ReportError(s->LastError());
+        TDialogs::Error(this, s->LastError());
         return;
     }
     GroupBox4->hide();
     GroupBox4->lower();
 }
 
-void TSkarvelForm::FlatCheckBox12Click()
+void TAlarmSettingsGroup::FlatCheckBox12Click()
 {
     QString error;
     const bool ok = FlatCheckBox12->isChecked()
@@ -208,17 +173,17 @@ void TSkarvelForm::FlatCheckBox12Click()
                                                          FlatCheckBox13->isChecked(), &error)
                         : DesktopEntries::RemoveAutostart(&error);
     if (!ok)
-        ReportError(error);
+        TDialogs::Error(this, error);
 }
 
-void TSkarvelForm::FlatCheckBox13Click()
+void TAlarmSettingsGroup::FlatCheckBox13Click()
 {
     // Only the autostart entry carries this option; without it there is nothing to change.
     if (FlatCheckBox12->isChecked())
         FlatCheckBox12Click();
 }
 
-void TSkarvelForm::RefreshAutostart()
+void TAlarmSettingsGroup::RefreshAutostart()
 {
     if (!FlatCheckBox12->isChecked())
         return;
@@ -227,9 +192,9 @@ void TSkarvelForm::RefreshAutostart()
     DesktopEntries::WriteAutostart(QApplication::applicationDirPath(), FlatCheckBox13->isChecked(), &error);
 }
 
-void TSkarvelForm::FlatSpeedButton32Click()
+void TAlarmSettingsGroup::FlatSpeedButton32Click()
 {
     QString error;
     if (!DesktopEntries::WriteLauncher(QApplication::applicationFilePath(), &error))
-        ReportError(error);
+        TDialogs::Error(this, error);
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QGroupBox>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class TSettingsStore;
+
+// The listings server group of the settings panel: the address of the
+// listings directory and the time-out of every transfer.
+class TListingsUrlGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    // store: the window's settings, null once the window has closed.
+    TListingsUrlGroup(const std::unique_ptr<TSettingsStore> &store, QWidget *parent = nullptr);
+
+    QLineEdit *ListingsUrlEdit = nullptr;
+    QLabel *Label25 = nullptr;
+    QSpinBox *RxSpinEdit11 = nullptr;
+
+    // Part of the settings-save button: stores the listings server address.
+    void SaveListingsUrl();
+
+private:
+    const std::unique_ptr<TSettingsStore> &store_;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "skarvel/download/TListingsTransfer.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QToolButton;
+class TSettingsStore;
+class TTransferSession;
+
+// The receiving panel (Panel6): the update check and the download of the
+// marked channels, with their messages and the session's status panel.
+class TReceivingPanel : public QWidget, private TTransferOutputs
+{
+    Q_OBJECT
+
+public:
+    // store: the window's settings, null once the window has closed.
+    TReceivingPanel(TTransferSession &transfer, const std::unique_ptr<TSettingsStore> &store,
+                    QWidget *parent = nullptr);
+    ~TReceivingPanel() override;
+
+    QToolButton *FlatSpeedButton19 = nullptr;
+    QToolButton *FlatSpeedButton20 = nullptr;
+    QToolButton *FlatSpeedButton27 = nullptr;
+    QPlainTextEdit *FlatMemo1 = nullptr;
+    QListWidget *CheckListBox2 = nullptr;
+    QLabel *Panel7 = nullptr;
+    QFrame *Panel12 = nullptr;
+
+    void FlatSpeedButton19Click();
+    void FlatSpeedButton20Click();
+    void FlatSpeedButton27Click();
+    // The panel is entered: the update check is ready.
+    void Enter();
+    // Where the listings server address is typed (the settings panel).
+    void SetListingsAddressSource(std::function<QString()> source) { listingsAddress_ = std::move(source); }
+    const TListingsTransfer &Listings() const { return listings_; }
+    void RetranslateUi();
+
+signals:
+    // A transfer starts (true) or has ended (false): the panel buttons follow.
+    void TransferRunning(bool running);
+    // A new week was received; it is registered next.
+    void WeekReceived(const QString &label);
+    // The download has ended without an error: the newest week is shown.
+    void ChannelsReceived();
+
+private:
+    QString ChooseWeek(const QStringList &labels) override;
+    bool Ask(const QString &question) override;
+    void Tell(const QString &text) override;
+    void ReportError(const QString &text) override;
+    void ShowProgress(const QString &text) override;
+    void ClearOffers() override;
+    void ListOffers(const QList<TListingsUpdater::TOffer> &offers) override;
+    void NewWeekReceived(const QString &label) override;
+    void EnableDownloadControls(bool enabled);
+
+    TTransferSession &transfer_;
+    const std::unique_ptr<TSettingsStore> &store_;
+    TListingsTransfer listings_;
+    std::function<QString()> listingsAddress_;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QColor;
+class QFont;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QSpinBox;
+class QTextEdit;
+class QToolButton;
+class QVBoxLayout;
+class TFormStorage;
+class TSelectionMarking;
+class TShownWeek;
+
+// The viewing panel (Panel2): the channel list, the mode and day buttons, the
+// Now controls and the sixteen overlapping views of the shown week.
+class TViewingPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TViewingPanel(TShownWeek &week, TFormStorage &storage, QWidget *parent = nullptr);
+    ~TViewingPanel() override;
+
+    QToolButton *FlatSpeedButton1 = nullptr;
+    QToolButton *FlatSpeedButton2 = nullptr;
+    QToolButton *FlatSpeedButton3 = nullptr;
+    QToolButton *FlatSpeedButton4 = nullptr;
+    QToolButton *FlatSpeedButton5 = nullptr;
+    QToolButton *FlatSpeedButton6 = nullptr;
+    QToolButton *FlatSpeedButton7 = nullptr;
+    QToolButton *FlatSpeedButton10 = nullptr;
+    QToolButton *FlatSpeedButton8 = nullptr;
+    QToolButton *FlatSpeedButton9 = nullptr;
+    QToolButton *FlatSpeedButton31 = nullptr;
+    QListWidget *TextListBox1 = nullptr;
+    QTextEdit *RichEdit2 = nullptr;
+    QTextEdit *RichEdit3 = nullptr;
+    QTextEdit *RichEdit4 = nullptr;
+    QTextEdit *RichEdit5 = nullptr;
+    QTextEdit *RichEdit6 = nullptr;
+    QTextEdit *RichEdit7 = nullptr;
+    QTextEdit *RichEdit8 = nullptr;
+    QPlainTextEdit *RichEdit9 = nullptr;
+    QPlainTextEdit *RichEdit10 = nullptr;
+    QPlainTextEdit *RichEdit11 = nullptr;
+    QPlainTextEdit *RichEdit12 = nullptr;
+    QPlainTextEdit *RichEdit13 = nullptr;
+    QPlainTextEdit *RichEdit14 = nullptr;
+    QPlainTextEdit *RichEdit15 = nullptr;
+    QPlainTextEdit *RichEdit16 = nullptr;
+    QTextEdit *RichEdit17 = nullptr;
+    // The same controls by day: Monday..Sunday, and next Monday for the lists.
+    std::array<QToolButton *, 8> DayButtons{};
+    std::array<QTextEdit *, 7> DayViews{};
+    std::array<QPlainTextEdit *, 8> SelectionViews{};
+    // Now view: hours ahead and its labels.
+    QLabel *Label20 = nullptr;
+    QSpinBox *RxSpinEdit10 = nullptr;
+    QLabel *Label22 = nullptr;
+    // "время оконч. в Отобранных": selection entries get the programme's end time.
+    QCheckBox *CheckBox5 = nullptr;
+
+    void UpdateDayViews();
+    void ButtonsDaysClick();
+    void TextListBox1Click();
+    void LoadChannelWeek();
+    void FlatSpeedButton8Click();
+    void FlatSpeedButton9Click();
+    void FlatSpeedButton10Click();
+    void FlatSpeedButton31Click();
+    // At start-up: the selections of today's weekday (1 = Monday).
+    void PressStartupViews(int dayOfWeek);
+    void ClearDayViews();
+    void SetListingFont(const QFont &font, const QColor &color);
+    TSelectionMarking &Marking() const { return *marking_; }
+    void RetranslateUi();
+
+private:
+    void BuildButtons(QVBoxLayout *left);
+    void BuildNowControls(QVBoxLayout *left);
+    void BuildViews();
+    void FillChannels();
+    void ShowSelectionLists();
+
+    TShownWeek &week_;
+    TSelectionMarking *marking_ = nullptr;
+    QButtonGroup *modeButtons_ = nullptr;
+    QButtonGroup *dayButtons_ = nullptr;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <array>
+
+class QCheckBox;
+class QPlainTextEdit;
+class QTextEdit;
+class QWidget;
+class TSelectionStore;
+
+// Marking programmes in the seven day views and removing them from the eight
+// selection lists. Mouse presses act when the button goes down; the keys give
+// the same steps to keyboard users: Space highlights, Insert adds, Delete removes.
+class TSelectionMarking : public QObject
+{
+public:
+    // endTimes: "время оконч. в Отобранных", entries get the programme's end time.
+    TSelectionMarking(TSelectionStore &store, const std::array<QTextEdit *, 7> &dayViews,
+                      const std::array<QPlainTextEdit *, 8> &selectionViews, QCheckBox *endTimes, QWidget *parent);
+
+    // Left press in a day view: highlight the programme entry of the caret's line.
+    void HighlightProgramme(int day);
+    // Another press in a day view: add the view's current highlight.
+    void AddHighlightedProgramme(int day);
+    void AddSelectedProgramme(int day, const QString &highlight, int firstLine, const QString &channelName);
+    void RemoveSelectedLine(int day, int line);
+    // Shows the day's list again after a change, keeping the scroll position.
+    void ShowSelectionList(int day);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int dayViewOf(QObject *watched, bool viewport) const;
+    int selectionViewOf(QObject *watched, bool viewport) const;
+    bool mousePressed(QObject *watched, class QMouseEvent *event);
+    bool keyPressed(QObject *watched, class QKeyEvent *event);
+
+    TSelectionStore &store_;
+    std::array<QTextEdit *, 7> dayViews_;
+    std::array<QPlainTextEdit *, 8> selectionViews_;
+    QCheckBox *endTimes_;
+    QWidget *panel_;
+};

@@ -1,0 +1,94 @@
+#include "skarvel/shell/Controls.h"
+
+#include "skarvel/shell/TDialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
+
+QToolButton *MakeFlatButton(QWidget *parent, const QString &name, const QString &caption, TFlatKind kind)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setCheckable(kind == TFlatKind::Toggle);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QCheckBox *MakeCheckBox(QWidget *parent, const QString &name, const QString &caption, bool checked)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    c->setChecked(checked);
+    return c;
+}
+
+QSpinBox *MakeSpinBox(QWidget *parent, const QString &name, int minimum, int maximum, int value, QLabel *label)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(minimum, maximum);
+    s->setValue(value);
+    s->setFocusPolicy(Qt::StrongFocus);
+    if (label)
+        label->setBuddy(s);
+    return s;
+}
+
+QLineEdit *MakeLineEdit(QWidget *parent, const QString &name, const QString &accessibleName)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (!accessibleName.isEmpty())
+        e->setAccessibleName(accessibleName);
+    return e;
+}
+
+QLabel *MakeStatusPanel(QWidget *parent, const QString &name)
+{
+    auto *p = new QLabel(parent);
+    p->setObjectName(name);
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Sunken);
+    p->setFixedHeight(19);
+    p->setAccessibleName(QStringLiteral("Состояние связи"));
+    return p;
+}
+
+QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, const QString &what)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    edit->setParent(box);
+    row->addWidget(edit, 1);
+    auto *browse = new QToolButton(box);
+    browse->setObjectName(edit->objectName() + QStringLiteral("Browse"));
+    browse->setText(QStringLiteral("…"));
+    browse->setAccessibleName(what);
+    browse->setToolTip(what);
+    browse->setFocusPolicy(Qt::StrongFocus);
+    row->addWidget(browse);
+    QObject::connect(browse, &QToolButton::clicked, edit, [edit, filter, what] {
+        QString chosen = edit->text().isEmpty() ? QString() : QFileInfo(edit->text()).absolutePath();
+        if (TDialogs::ChooseOpenFile(edit->window(), what, filter, &chosen))
+            edit->setText(QDir::toNativeSeparators(chosen));
+    });
+    return box;
+}

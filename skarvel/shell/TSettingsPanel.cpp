@@ -1,0 +1,198 @@
+#include "skarvel/shell/TSettingsPanel.h"
+
+#include "common/TSettingsStore.h"
+#include "skarvel/download/TListingsUrlGroup.h"
+#include "skarvel/listings/TAdministrationBox.h"
+#include "skarvel/listings/TShownWeek.h"
+#include "skarvel/listings/TTimeShiftEditor.h"
+#include "skarvel/shell/Controls.h"
+#include "skarvel/shell/TAlarmSettingsGroup.h"
+#include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TListingFont.h"
+#include "skarvel/shell/TProxyGroup.h"
+#include "skarvel/shell/TTextTable.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorage &storage,
+                               const std::unique_ptr<TSettingsStore> &store, QWidget *parent)
+    : QWidget(parent), week_(week), font_(font), store_(store)
+{
+    setObjectName(QStringLiteral("Panel4"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    ListBox2 = new QListWidget(this);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setMaximumHeight(120);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    // The housekeeping places both lists in its own column, beside its buttons.
+    AdministrationBox = new TAdministrationBox(week_, store_, ListBox2, ListBox1, this);
+    auto *lists = new QVBoxLayout;
+    lists->addWidget(AdministrationBox, 1);
+    auto *listsBox = new QWidget(this);
+    listsBox->setLayout(lists);
+    lists->setContentsMargins(0, 0, 0, 0);
+    listsBox->setFixedWidth(220);
+    row->addWidget(listsBox);
+
+    // The option groups can outgrow a small window: they scroll rather than squeeze.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SettingsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *groups = new QWidget(scroll);
+    auto *column = new QVBoxLayout(groups);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    TimeShiftEditor = new TTimeShiftEditor(ListBox1, groups);
+    column->addWidget(TimeShiftEditor);
+    connect(TimeShiftEditor, &TTimeShiftEditor::TimeShiftModeChanged, AdministrationBox,
+            &TAdministrationBox::SetTimeShiftMode);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Язык"), groups);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *lang = new QHBoxLayout(GroupBox2);
+    RadioButton1 = new QRadioButton(QStringLiteral("Русский"), GroupBox2);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("Английский"), GroupBox2);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    lang->addWidget(RadioButton1);
+    lang->addWidget(RadioButton2);
+    // Toggled on: a click, the arrow keys and a tick set by the program all switch the language.
+    for (QRadioButton *b : {RadioButton1, RadioButton2})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                RadioButton1Click();
+        });
+    lang->addStretch(1);
+    column->addWidget(GroupBox2);
+
+    ProxyGroup = new TProxyGroup(store_, groups);
+    auto *proxyBox = new QWidget(groups);
+    auto *proxyColumn = new QVBoxLayout(proxyBox);
+    proxyColumn->setContentsMargins(0, 0, 0, 0);
+    proxyColumn->addWidget(ProxyGroup);
+    auto *buttons = new QHBoxLayout;
+    FlatSpeedButton28 = MakeFlatButton(proxyBox, QStringLiteral("FlatSpeedButton28"), QStringLiteral("Шрифт"));
+    FlatSpeedButton24 =
+        MakeFlatButton(proxyBox, QStringLiteral("FlatSpeedButton24"), QStringLiteral("Сохранить изменения настроек"));
+    buttons->addWidget(FlatSpeedButton28);
+    buttons->addWidget(FlatSpeedButton24);
+    buttons->addStretch(1);
+    proxyColumn->addLayout(buttons);
+    column->addWidget(proxyBox);
+    connect(FlatSpeedButton24, &QToolButton::clicked, this, &TSettingsPanel::FlatSpeedButton24Click);
+    connect(FlatSpeedButton28, &QToolButton::clicked, this, &TSettingsPanel::FlatSpeedButton28Click);
+
+    ListingsUrlGroup = new TListingsUrlGroup(store_, groups);
+    column->addWidget(ListingsUrlGroup);
+    AlarmSettings = new TAlarmSettingsGroup(store_, storage, groups);
+    column->addWidget(AlarmSettings);
+    column->addStretch(1);
+    scroll->setWidget(groups);
+    row->addWidget(scroll, 1);
+
+    connect(&week_, &TShownWeek::ChannelsChanged, this, &TSettingsPanel::FillChannels);
+    connect(&week_, &TShownWeek::ChannelRemoved, this, [this](const QString &name) {
+        for (int i = ListBox1->count() - 1; i >= 0; --i)
+            if (ListBox1->item(i)->text() == name)
+                delete ListBox1->takeItem(i);
+    });
+    FillChannels();
+}
+
+void TSettingsPanel::RetranslateUi()
+{
+    FlatSpeedButton24->setText(TextOf(35));
+    FlatSpeedButton28->setText(TextOf(84));
+    GroupBox2->setTitle(TextOf(56));
+    RadioButton1->setText(TextOf(57));
+    RadioButton2->setText(TextOf(58));
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    ListBox1->setAccessibleName(russian ? QStringLiteral("Телеканалы") : QStringLiteral("TV channels"));
+    ListBox2->setAccessibleName(russian ? QStringLiteral("Недели") : QStringLiteral("Weeks"));
+    AdministrationBox->RetranslateUi();
+    TimeShiftEditor->RetranslateUi();
+    ProxyGroup->RetranslateUi();
+    AlarmSettings->RetranslateUi();
+}
+
+void TSettingsPanel::FillChannels()
+{
+    ListBox1->clear();
+    for (const auto &e : week_.Channels())
+        ListBox1->addItem(e.name);
+}
+
+void TSettingsPanel::Enter()
+{
+    ListBox2->clear();
+    QStringList labels;
+    QString error;
+    if (!WeekStore::ReadWeekList(&labels, &error)) {
+        TDialogs::Error(this, error);
+        return;
+    }
+    ListBox2->addItems(labels);
+}
+
+bool TSettingsPanel::InTimeShiftMode() const
+{
+    return TimeShiftEditor->InTimeShiftMode();
+}
+
+void TSettingsPanel::ShowLanguage(bool russian)
+{
+    const QSignalBlocker block1(RadioButton1);
+    const QSignalBlocker block2(RadioButton2);
+    (russian ? RadioButton1 : RadioButton2)->setChecked(true);
+}
+
+void TSettingsPanel::RadioButton1Click()
+{
+    TTextTable::SetLanguageOffset(RadioButton2->isChecked() ? TTextTable::English : TTextTable::Russian);
+    emit LanguageChosen();
+}
+
+bool TSettingsPanel::SaveLanguage()
+{
+    if (store_->WriteText(QStringLiteral("Main"), QStringLiteral("Lang"),
+                          RadioButton1->isChecked() ? QStringLiteral("rus") : QStringLiteral("eng")))
+        return true;
+    TDialogs::Error(this, store_->LastError());
+    return false;
+}
+
+bool TSettingsPanel::SaveSettings()
+{
+    return SaveLanguage() && ProxyGroup->SaveProxyValues();
+}
+
+void TSettingsPanel::FlatSpeedButton24Click()
+{
+    if (SaveSettings() && store_)
+        ListingsUrlGroup->SaveListingsUrl();
+}
+
+void TSettingsPanel::FlatSpeedButton28Click()
+{
+    QFont font = font_.Font();
+    if (!TDialogs::ChooseFont(this, &font) || !store_)
+        return;
+    font_.SetFont(font);
+    QString error;
+    if (!font_.Save(*store_, &error)) {
+        TDialogs::Error(this, error);
+        return;
+    }
+    font_.Apply(*store_);
+}

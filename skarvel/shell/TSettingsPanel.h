@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QGroupBox;
+class QListWidget;
+class QRadioButton;
+class QToolButton;
+class TAdministrationBox;
+class TAlarmSettingsGroup;
+class TFormStorage;
+class TListingFont;
+class TListingsUrlGroup;
+class TProxyGroup;
+class TSettingsStore;
+class TShownWeek;
+class TTimeShiftEditor;
+
+// The settings panel (Panel4): the week and channel lists with their
+// housekeeping on the left, the option groups on the right.
+class TSettingsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // store: the window's settings, null once the window has closed.
+    TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorage &storage,
+                   const std::unique_ptr<TSettingsStore> &store, QWidget *parent = nullptr);
+
+    QListWidget *ListBox1 = nullptr;
+    QListWidget *ListBox2 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QToolButton *FlatSpeedButton24 = nullptr;
+    QToolButton *FlatSpeedButton28 = nullptr;
+    TAdministrationBox *AdministrationBox = nullptr;
+    TTimeShiftEditor *TimeShiftEditor = nullptr;
+    TProxyGroup *ProxyGroup = nullptr;
+    TListingsUrlGroup *ListingsUrlGroup = nullptr;
+    TAlarmSettingsGroup *AlarmSettings = nullptr;
+
+    void RadioButton1Click();
+    void FlatSpeedButton24Click();
+    void FlatSpeedButton28Click();
+    // The panel is entered: the week list is read afresh.
+    void Enter();
+    // Start-up: the stored language is ticked without switching yet.
+    void ShowLanguage(bool russian);
+    bool SaveLanguage();
+    // Language and proxy values to the store; false (after a message) when a write failed.
+    bool SaveSettings();
+    bool InTimeShiftMode() const;
+    void RetranslateUi();
+
+signals:
+    // A language was chosen (the process-wide language is set already).
+    void LanguageChosen();
+
+private:
+    void FillChannels();
+
+    TShownWeek &week_;
+    TListingFont &font_;
+    const std::unique_ptr<TSettingsStore> &store_;
+};
