@@ -15,6 +15,8 @@ enum class Id {
     ZoneLabel,         // "time zone" option
     ZoneSystem,        // the system zone entry
     DayStartLabel,     // "day starts at" option
+    UnknownZone,       // %1 the zone typed
+    CancelButton,
     Reading,           // %1 file name
     Writing,           // %1 week label
     AskReplace,        // %1 week, %2 count, %3 names

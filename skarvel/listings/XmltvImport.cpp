@@ -182,6 +182,7 @@ bool TXmltvImport::Write(const QList<TWeekPlan> &plans, QString *error, const TX
             if (!TextFile::WriteLines(weekList, labels, error))
                 return false;
             ++summary_.newWeeks;
+            summary_.registered.append(p.label);
         }
         ++summary_.weeks;
         summary_.added += int(p.added.size());

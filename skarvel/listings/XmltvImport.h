@@ -63,6 +63,7 @@ public:
         int added = 0;          // channels appended to a week's index
         int replaced = 0;       // listings replaced
         int kept = 0;           // listings left as they were at the user's word
+        QStringList registered; // labels added to "dats.dat", in that order
     };
 
     // Unreadable: the guide could not be read and nothing was written.
