@@ -95,7 +95,6 @@ void TReceivingPanel::Enter()
 {
     FlatSpeedButton19->setVisible(true);
     FlatSpeedButton19->setEnabled(true);
-    LoadGuideOptions();
 }
 
 void TReceivingPanel::EnableDownloadControls(bool enabled)

@@ -91,7 +91,6 @@ private:
     TListingsTransfer listings_;
     std::function<QString()> listingsAddress_;
     TXmltvImportTask *guide_ = nullptr;
-    bool guideOptionsLoaded_ = false;
     bool checkWasEnabled_ = false;      // FlatSpeedButton19 and 20 before the guide
     bool downloadWasEnabled_ = false;
     bool transferring_ = false;

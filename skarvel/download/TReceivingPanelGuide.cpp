@@ -29,13 +29,16 @@ namespace {
 const char *const offeredZones[] = {"UTC",          "Europe/Moscow", "Europe/Kyiv",   "Europe/Minsk",
                                     "Europe/Riga",  "Asia/Almaty",   "Europe/London", "Europe/Berlin"};
 
-// The one local file a drag carries, or empty.
+// The one local guide file (.xml, .xml.gz, .xmltv) a drag carries, or empty.
 QString droppedFile(const QMimeData *mime)
 {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile())
         return QString();
     const QString path = mime->urls().first().toLocalFile();
-    return QFileInfo(path).isFile() ? path : QString();
+    const QString name = path.toLower();
+    const bool guideName = name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".gz")) ||
+                           name.endsWith(QLatin1String(".xmltv"));
+    return guideName && QFileInfo(path).isFile() ? path : QString();
 }
 
 } // namespace
@@ -85,6 +88,7 @@ void TReceivingPanel::BuildGuideControls()
         w->installEventFilter(this);
     }
     RetranslateGuideControls();
+    LoadGuideOptions();
 }
 
 void TReceivingPanel::RetranslateGuideControls()
@@ -101,9 +105,8 @@ void TReceivingPanel::RetranslateGuideControls()
 
 void TReceivingPanel::LoadGuideOptions()
 {
-    if (guideOptionsLoaded_ || !store_)
+    if (!store_)
         return;
-    guideOptionsLoaded_ = true;
     const QString zone = TXmltvImport::ZoneText(*store_);
     const int index = GuideZoneBox->findData(zone);
     if (index >= 0)
@@ -136,7 +139,6 @@ bool TReceivingPanel::OpenGuide(const QString &path)
 {
     if (GuideRunning() || transferring_ || !store_)
         return false;
-    LoadGuideOptions();
     // The typed text unless it is one of the offered entries, whose data is stored.
     const int offered = GuideZoneBox->findText(GuideZoneBox->currentText());
     const QString zoneText =
