@@ -58,8 +58,9 @@ void TViewingPanel::BuildSearch(QVBoxLayout *left)
     connect(modeButtons_, &QButtonGroup::buttonClicked, this, [this] { HideSearchResults(); });
     connect(dayButtons_, &QButtonGroup::buttonClicked, this, [this] { HideSearchResults(); });
     connect(TextListBox1, &QListWidget::itemClicked, this, [this] { HideSearchResults(); });
-    connect(&week_, &TShownWeek::ChannelsChanged, this, [this] {
-        search_.reset();
+    // The week's directory is known once its selection lists are loaded too.
+    connect(&week_, &TShownWeek::ChannelsChanged, this, [this] { search_.reset(); });
+    connect(&week_, &TShownWeek::SelectionsLoaded, this, [this] {
         if (SearchResults->isVisible())
             SearchEditChange();
     });
