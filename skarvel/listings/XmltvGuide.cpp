@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cctype>
 #include <zlib.h>
 
 namespace {
@@ -59,9 +60,9 @@ QString nearEquivalent(char16_t c)
 
 // Two blanks in front of a leading digit keep a line that is no programme
 // from ever looking like one ("7.30 ..." in a description).
-QString notATime(const QString &text)
+QByteArray notATime(const QByteArray &line)
 {
-    return !text.isEmpty() && text.at(0).isDigit() ? QStringLiteral("  ") + text : text;
+    return !line.isEmpty() && std::isdigit(uchar(line.at(0))) ? QByteArray("  ") + line : line;
 }
 
 QString oneLine(const QString &text)
@@ -332,6 +333,11 @@ bool TXmltvGuide::Read(const QByteArray &xml, QString *error, const TProgress &p
     QHash<QString, int> used;
     for (TChannel &c : channels_) {
         const QString name = FileNameFor(c.id);
+        // The name is the listing's first line: an id of blanks or line breaks
+        // without a display name would make it a separator line and shift every day.
+        c.name = oneLine(c.name);
+        if (c.name.isEmpty())
+            c.name = name.chopped(4);
         const int n = ++used[name];
         c.fileName = n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.txt").arg(n);
         std::stable_sort(c.programmes.begin(), c.programmes.end(),
@@ -346,13 +352,23 @@ QDate TXmltvGuide::BroadcastDate(const QDateTime &start) const
     return start.addSecs(-qint64(options_.dayStartHour) * 3600).date();
 }
 
+QByteArray TXmltvGuide::NameBytes(const TChannel &channel)
+{
+    // Decided on the written bytes: a character outside the code page may
+    // become a blank, ":" or a digit only there.
+    QByteArray name = ToCp1251(channel.name);
+    if (name.trimmed().isEmpty())
+        name = channel.fileName.chopped(4).toLatin1();
+    return name;
+}
+
 QList<QByteArray> TXmltvGuide::ListingFor(const TChannel &channel, const QDate &monday)
 {
     QList<QByteArray> lines;
     // Only programme lines may read as a time: the Now view reads every line
     // of a listing, header included, and "14.12.2026" would be 14:12 to it.
-    lines << ToCp1251(notATime(channel.name))
-          << ToCp1251(notATime(QStringLiteral("%1 - %2").arg(monday.toString(QStringLiteral("dd.MM.yyyy")),
+    lines << notATime(NameBytes(channel))
+          << notATime(ToCp1251(QStringLiteral("%1 - %2").arg(monday.toString(QStringLiteral("dd.MM.yyyy")),
                                                               monday.addDays(6).toString(QStringLiteral("dd.MM.yyyy")))));
     // Programmes are sorted by start, so their broadcast days never go back.
     auto p = channel.programmes.cbegin();
@@ -364,8 +380,10 @@ QList<QByteArray> TXmltvGuide::ListingFor(const TChannel &channel, const QDate &
         for (; p != channel.programmes.cend() && p->day == date; ++p) {
             const QString title = p->title.isEmpty() ? QStringLiteral("-") : p->title;
             lines << ToCp1251(p->start.time().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + title);
-            if (!p->desc.isEmpty())
-                lines << ToCp1251(notATime(p->desc));
+            // A description must never read as a separator or a programme line.
+            const QByteArray desc = ToCp1251(p->desc);
+            if (!desc.trimmed().isEmpty())
+                lines << notATime(desc);
         }
     }
     return lines;
@@ -385,10 +403,12 @@ QList<TXmltvGuide::TWeekChannel> TXmltvGuide::WeekChannels(const QDate &monday)
         });
         if (!inWeek)
             continue;
-        // The index splits at the first ":", so a name must not hold one.
-        QString name = c.name;
-        name.replace(QLatin1Char(':'), QLatin1Char('-'));
-        out.append({ToCp1251(name) + ':' + c.fileName.toLatin1(), c.fileName, ListingFor(c, monday)});
+        // ":" ends the name in a channel list and the index; "|" would keep
+        // the channel from ever getting a time correction.
+        QByteArray name = NameBytes(c);
+        name.replace(':', '-');
+        name.replace('|', '/');
+        out.append({name + ':' + c.fileName.toLatin1(), c.fileName, ListingFor(c, monday)});
     }
     return out;
 }
