@@ -26,7 +26,7 @@ public:
 
     // Reads the week's index, listing files and the channels' corrections.
     // weekDir as WeekDirectoryOf gives it. A listing file that is missing is
-    // skipped; an unreadable index or a malformed correction fails.
+    // skipped; an index or a file that cannot be read fails.
     bool Load(const QString &weekDir, QString *error);
     // Loads again when a file of the week or "times.dat" changed since.
     bool Refresh(QString *error);

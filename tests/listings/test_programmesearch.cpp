@@ -108,13 +108,10 @@ private slots:
         QCOMPARE(search.Find(QStringLiteral("погода")).size(), 2);
     }
 
-    void brokenCorrectionIsReported()
+    void malformedCorrectionCostsOnlyItself()
     {
-        dir->WriteLines("times.dat", {"Кино|x|0"});
-        TProgrammeSearch search;
-        QString error;
-        QVERIFY(!search.Load(QStringLiteral("05012004/"), &error));
-        QVERIFY2(error.contains(QStringLiteral("Кино|x|0")), qPrintable(error));
+        dir->WriteLines("times.dat", {"Кино|1|0", "Кино|x|0"});
+        QCOMPARE(find("ёлка"), QStringList{"Пн 05.01, 22:00 Ёлка — Кино"});
     }
 };
 
