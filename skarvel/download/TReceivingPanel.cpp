@@ -67,6 +67,8 @@ TReceivingPanel::TReceivingPanel(TTransferSession &transfer, const std::unique_p
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
 
+    BuildGuideControls();
+
     Panel7 = MakeStatusPanel(this, QStringLiteral("Panel7"));
     grid->addWidget(Panel7, 3, 0, 1, 2);
 
@@ -86,6 +88,7 @@ void TReceivingPanel::RetranslateUi()
     FlatSpeedButton19->setText(TextOf(6));
     FlatSpeedButton20->setText(TextOf(7));
     FlatSpeedButton27->setText(TextOf(10));
+    RetranslateGuideControls();
 }
 
 void TReceivingPanel::Enter()
@@ -96,8 +99,11 @@ void TReceivingPanel::Enter()
 
 void TReceivingPanel::EnableDownloadControls(bool enabled)
 {
+    transferring_ = !enabled;
     emit TransferRunning(!enabled);
     CheckListBox2->setEnabled(enabled);
+    // A guide writes into the same store: never both at once.
+    OpenGuideButton->setEnabled(enabled);
 }
 
 void TReceivingPanel::FlatSpeedButton19Click()

@@ -6,13 +6,17 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QFrame;
 class QLabel;
+class QProgressBar;
+class QSpinBox;
 class QListWidget;
 class QPlainTextEdit;
 class QToolButton;
 class TSettingsStore;
 class TTransferSession;
+class TXmltvImportTask;
 
 // The receiving panel (Panel6): the update check and the download of the
 // marked channels, with their messages and the session's status panel.
@@ -33,10 +37,24 @@ public:
     QListWidget *CheckListBox2 = nullptr;
     QLabel *Panel7 = nullptr;
     QFrame *Panel12 = nullptr;
+    // Opening an XMLTV guide, in the framed area beside the channel list.
+    QToolButton *OpenGuideButton = nullptr;
+    QLabel *GuideZoneLabel = nullptr;
+    QComboBox *GuideZoneBox = nullptr;
+    QLabel *GuideDayStartLabel = nullptr;
+    QSpinBox *GuideDayStartBox = nullptr;
+    QProgressBar *GuideProgress = nullptr;
+    QToolButton *GuideCancelButton = nullptr;
 
     void FlatSpeedButton19Click();
     void FlatSpeedButton20Click();
     void FlatSpeedButton27Click();
+    void OpenGuideButtonClick();
+    void GuideCancelButtonClick();
+    // Opens the guide file into the week store without holding up the window;
+    // false when a transfer or another guide is under way.
+    bool OpenGuide(const QString &path);
+    bool GuideRunning() const;
     // The panel is entered: the update check is ready.
     void Enter();
     // Where the listings server address is typed (the settings panel).
@@ -62,9 +80,18 @@ private:
     void ListOffers(const QList<TListingsUpdater::TOffer> &offers) override;
     void NewWeekReceived(const QString &label) override;
     void EnableDownloadControls(bool enabled);
+    void BuildGuideControls();
+    void RetranslateGuideControls();
+    void LoadGuideOptions();
+    void GuideFinished();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     TTransferSession &transfer_;
     const std::unique_ptr<TSettingsStore> &store_;
     TListingsTransfer listings_;
     std::function<QString()> listingsAddress_;
+    TXmltvImportTask *guide_ = nullptr;
+    bool checkWasEnabled_ = false;      // FlatSpeedButton19 and 20 before the guide
+    bool downloadWasEnabled_ = false;
+    bool transferring_ = false;
 };

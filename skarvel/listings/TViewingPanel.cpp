@@ -74,6 +74,7 @@ TViewingPanel::TViewingPanel(TShownWeek &week, TFormStorage &storage, QWidget *p
     // it comes last in the Tab order.
     CheckBox5 = MakeCheckBox(leftBox, QStringLiteral("CheckBox5"), QStringLiteral("время оконч. в Отобранных"));
     left->insertWidget(left->indexOf(TextListBox1), CheckBox5);
+    BuildSearch(left);
 
     storage.StoreProperty(RxSpinEdit10, "value");
     storage.StoreProperty(CheckBox5, "checked");
@@ -168,6 +169,7 @@ void TViewingPanel::BuildViews()
     auto *viewArea = new QWidget(this);
     viewArea->setObjectName(QStringLiteral("ViewArea"));
     auto *stack = new QGridLayout(viewArea);
+    viewStack_ = stack;
     stack->setContentsMargins(0, 0, 0, 0);
     for (int d = 0; d < 7; ++d) {
         DayViews[d] = makeView<QTextEdit>(viewArea, 2 + d, true);
@@ -215,6 +217,7 @@ void TViewingPanel::RetranslateUi()
     RichEdit17->setAccessibleName(TextOf(32));
     const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
     TextListBox1->setAccessibleName(russian ? QStringLiteral("Телеканалы") : QStringLiteral("TV channels"));
+    RetranslateSearch();
 }
 
 void TViewingPanel::SetListingFont(const QFont &font, const QColor &color)

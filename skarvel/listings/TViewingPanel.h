@@ -1,13 +1,17 @@
 #pragma once
 
+#include "skarvel/listings/ProgrammeSearch.h"
+
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
 class QColor;
 class QFont;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QSpinBox;
@@ -66,6 +70,9 @@ public:
     QLabel *Label22 = nullptr;
     // "время оконч. в Отобранных": selection entries get the programme's end time.
     QCheckBox *CheckBox5 = nullptr;
+    // Finding a programme of the shown week (Ctrl+F); the results cover the views.
+    QLineEdit *SearchEdit = nullptr;
+    QListWidget *SearchResults = nullptr;
 
     void UpdateDayViews();
     void ButtonsDaysClick();
@@ -78,6 +85,10 @@ public:
     // At start-up: the selections of today's weekday (1 = Monday).
     void PressStartupViews(int dayOfWeek);
     void ClearDayViews();
+    void SearchEditChange();
+    void SearchResultsActivated();
+    // Opens the channel on the day of the programme, highlighted as a left press would.
+    void OpenProgramme(const TProgrammeSearch::THit &hit);
     void SetListingFont(const QFont &font, const QColor &color);
     TSelectionMarking &Marking() const { return *marking_; }
     void RetranslateUi();
@@ -88,9 +99,16 @@ private:
     void BuildViews();
     void FillChannels();
     void ShowSelectionLists();
+    void BuildSearch(QVBoxLayout *left);
+    void RetranslateSearch();
+    void HideSearchResults();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     TShownWeek &week_;
     TSelectionMarking *marking_ = nullptr;
     QButtonGroup *modeButtons_ = nullptr;
     QButtonGroup *dayButtons_ = nullptr;
+    class QGridLayout *viewStack_ = nullptr;   // the views, one on top of the other
+    std::unique_ptr<TProgrammeSearch> search_;
+    QList<TProgrammeSearch::THit> hits_;
 };

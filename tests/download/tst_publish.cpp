@@ -111,13 +111,13 @@ void TestPublish::writesWeeksAndDayBlocks()
     QCOMPARE(ReadOut(dir_.get(), "14122026/files.dat"), Cp1251Text(QStringLiteral("Первый:one.ru.txt:")));
     QCOMPARE(ReadOut(dir_.get(), "07122026/files.dat"), QByteArray("two:two.txt:"));
     QCOMPARE(ReadOut(dir_.get(), "14122026/one.ru.txt"),
-             Lines({"Первый", "14.12.2026 - 20.12.2026",
+             Lines({"Первый", "  14.12.2026 - 20.12.2026",
                     "", "06:30 Утро", "Новости и погода", "23:30 Поздний фильм", "01:30 Ночной эфир", "  7.30 — не время",
                     "", "06:00 Вторник", "", "", "", "", "", "23:00 Воскресенье"}));
     QCOMPARE(ReadOut(dir_.get(), "21122026/one.ru.txt"),
-             Lines({"Первый", "21.12.2026 - 27.12.2026", "", "07:00 Новая неделя", "", "", "", "", "", ""}));
+             Lines({"Первый", "  21.12.2026 - 27.12.2026", "", "07:00 Новая неделя", "", "", "", "", "", ""}));
     QCOMPARE(ReadOut(dir_.get(), "07122026/two.txt"),
-             Lines({"two", "07.12.2026 - 13.12.2026", "", "", "", "", "", "", "", "05:00 Ранний"}));
+             Lines({"two", "  07.12.2026 - 13.12.2026", "", "", "", "", "", "", "", "05:00 Ранний"}));
 }
 
 void TestPublish::timeZones_data()

@@ -9,7 +9,7 @@
 #include "skarvel/listings/TimeText.h"
 #include "skarvel/listings/WeekStore.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tools/publish/XmltvPublisher.h"
+#include "skarvel/listings/XmltvGuide.h"
 
 #include <QFile>
 
@@ -24,10 +24,10 @@ QByteArray readAll(const QString &path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray xml(reinterpret_cast<const char *>(data), qsizetype(size));
-    TXmltvPublisher::TOptions options;
+    TXmltvGuide::TOptions options;
     options.zone = QTimeZone(3 * 3600);
     options.dayStartHour = int(size % 24);
-    TXmltvPublisher publisher(options);
+    TXmltvGuide publisher(options);
     QString error;
     if (!publisher.Read(xml, &error))
         return 0;
@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (const QString &line : lines)
                 separators += WeekStore::IsSeparatorLine(line);
             FUZZ_CHECK(separators == 7, file);
-            for (const QStringList &day : listing.days)
-                for (const QString &line : day)
-                    timed += !TimeText::LeadingTimeOf(line).isEmpty();
+            // Every line counts, header included: the Now view reads them all.
+            for (const QString &line : lines)
+                timed += !TimeText::LeadingTimeOf(line).isEmpty();
         }
     }
     FUZZ_CHECK(timed == publisher.ProgrammeCount(), QStringLiteral("%1 timed lines for %2 programmes")

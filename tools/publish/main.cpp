@@ -1,28 +1,10 @@
 // skarvel-publish: turns an XMLTV file into the directory a listings server
 // offers to the receiving panel.
-#include "tools/publish/XmltvPublisher.h"
+#include "skarvel/listings/XmltvGuide.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
-
-namespace {
-
-QTimeZone zoneFrom(const QString &text)
-{
-    static const QRegularExpression offset(QStringLiteral("^([+-])(\\d{2}):?(\\d{2})$"));
-    const QRegularExpressionMatch m = offset.match(text);
-    if (m.hasMatch()) {
-        const int seconds = (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) *
-                            (m.captured(1) == QLatin1String("-") ? -1 : 1);
-        return QTimeZone(seconds);
-    }
-    return QTimeZone(text.toUtf8());
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -34,7 +16,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Writes a listings server directory (datas.dat and one ddmmyyyy/ folder per week with data.dat,\n"
-        "files.dat and one Windows-1251 listing file per channel) from an XMLTV file."));
+        "files.dat and one Windows-1251 listing file per channel) from an XMLTV file (.xml or .xml.gz)."));
     parser.addHelpOption();
     QCommandLineOption zone({QStringLiteral("z"), QStringLiteral("time-zone")},
                             QStringLiteral("Time zone the listings are written in: an IANA name such as "
@@ -55,9 +37,9 @@ int main(int argc, char *argv[])
         err << "skarvel-publish: expected an XMLTV file and an output directory (see --help)\n";
         return 1;
     }
-    TXmltvPublisher::TOptions options;
+    TXmltvGuide::TOptions options;
     if (parser.isSet(zone)) {
-        options.zone = zoneFrom(parser.value(zone));
+        options.zone = TXmltvGuide::ZoneFrom(parser.value(zone));
         if (!options.zone.isValid()) {
             err << "skarvel-publish: unknown time zone \"" << parser.value(zone) << "\"\n";
             return 1;
@@ -70,14 +52,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QFile input(args.at(0));
-    if (!input.open(QIODevice::ReadOnly)) {
-        err << "skarvel-publish: cannot read " << args.at(0) << ": " << input.errorString() << "\n";
+    QByteArray xml;
+    QString error;
+    if (!TXmltvGuide::ReadFile(args.at(0), &xml, &error)) {
+        err << "skarvel-publish: " << error << "\n";
         return 2;
     }
-    TXmltvPublisher publisher(options);
-    QString error;
-    if (!publisher.Read(input.readAll(), &error)) {
+    TXmltvGuide publisher(options);
+    if (!publisher.Read(xml, &error)) {
         err << "skarvel-publish: " << args.at(0) << ":" << error << "\n";
         return 2;
     }

@@ -1,8 +1,9 @@
-#include "tools/publish/XmltvPublisher.h"
+#include "skarvel/listings/XmltvGuide.h"
 
 #include "common/WeekNaming.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -10,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cctype>
+#include <zlib.h>
 
 namespace {
 
@@ -56,6 +58,13 @@ QString nearEquivalent(char16_t c)
     }
 }
 
+// Two blanks in front of a leading digit keep a line that is no programme
+// from ever looking like one ("7.30 ..." in a description).
+QByteArray notATime(const QByteArray &line)
+{
+    return !line.isEmpty() && std::isdigit(uchar(line.at(0))) ? QByteArray("  ") + line : line;
+}
+
 QString oneLine(const QString &text)
 {
     return text.simplified();
@@ -86,7 +95,58 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 
 } // namespace
 
-QByteArray TXmltvPublisher::ToCp1251(const QString &text)
+bool TXmltvGuide::ReadFile(const QString &path, QByteArray *xml, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    // The gzip magic, whatever the name ends in; Qt's qUncompress reads only
+    // its own zlib framing, so zlib unpacks it.
+    if (bytes.size() < 2 || uchar(bytes.at(0)) != 0x1f || uchar(bytes.at(1)) != 0x8b) {
+        *xml = bytes;
+        return true;
+    }
+    // Far beyond any real guide; keeps a hostile archive from filling memory.
+    constexpr qsizetype limit = qsizetype(512) * 1024 * 1024;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+        *error = QStringLiteral("cannot unpack %1").arg(path);
+        return false;
+    }
+    QByteArray out;
+    char chunk[64 * 1024];
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(chunk);
+        z.avail_out = sizeof chunk;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_OK || rc == Z_STREAM_END)
+            out.append(chunk, qsizetype(sizeof chunk - z.avail_out));
+        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0)
+            rc = Z_BUF_ERROR;   // the stream ends before its end marker
+        if (out.size() > limit)
+            rc = Z_MEM_ERROR;
+    }
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END) {
+        *error = rc == Z_MEM_ERROR ? QStringLiteral("%1 unpacks to more than 512 MB").arg(path)
+                                   : QStringLiteral("%1 is a damaged gzip file").arg(path);
+        return false;
+    }
+    *xml = out;
+    return true;
+}
+
+QByteArray TXmltvGuide::ToCp1251(const QString &text)
 {
     const auto &table = cp1251Table();
     QByteArray out;
@@ -119,7 +179,19 @@ QByteArray TXmltvPublisher::ToCp1251(const QString &text)
     return out;
 }
 
-QDateTime TXmltvPublisher::ParseXmltvTime(const QString &text)
+QTimeZone TXmltvGuide::ZoneFrom(const QString &text)
+{
+    static const QRegularExpression offset(QStringLiteral("^([+-])(\\d{2}):?(\\d{2})$"));
+    const QRegularExpressionMatch m = offset.match(text);
+    if (m.hasMatch()) {
+        const int seconds = (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) *
+                            (m.captured(1) == QLatin1String("-") ? -1 : 1);
+        return QTimeZone(seconds);
+    }
+    return QTimeZone(text.toUtf8());
+}
+
+QDateTime TXmltvGuide::ParseXmltvTime(const QString &text)
 {
     static const QRegularExpression re(
         QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(\\d{2})?\\s*([+-]\\d{4}|UTC|GMT|Z)?$"));
@@ -142,7 +214,7 @@ QDateTime TXmltvPublisher::ParseXmltvTime(const QString &text)
     return QDateTime(date, time, Qt::OffsetFromUTC, offset);
 }
 
-QString TXmltvPublisher::FileNameFor(const QString &id)
+QString TXmltvGuide::FileNameFor(const QString &id)
 {
     QString base;
     for (QChar c : id) {
@@ -166,7 +238,7 @@ QString TXmltvPublisher::FileNameFor(const QString &id)
     return base + QStringLiteral(".txt");
 }
 
-bool TXmltvPublisher::Read(const QByteArray &xml, QString *error)
+bool TXmltvGuide::Read(const QByteArray &xml, QString *error, const TProgress &progress)
 {
     QXmlStreamReader reader(xml);
     QHash<QString, int> byId;
@@ -182,6 +254,14 @@ bool TXmltvPublisher::Read(const QByteArray &xml, QString *error)
         }
         return channels_[*it];
     };
+
+    const qint64 total = xml.size();
+    int sinceReport = 0;
+    if (progress && !progress(0, total)) {
+        cancelled_ = true;
+        *error = QStringLiteral("cancelled");
+        return false;
+    }
 
     if (!reader.readNextStartElement())
         return fail(reader.hasError() ? reader.errorString() : QStringLiteral("empty document"));
@@ -217,6 +297,7 @@ bool TXmltvPublisher::Read(const QByteArray &xml, QString *error)
                 return fail(QStringLiteral("<programme> with an unreadable start time \"%1\"").arg(startText));
             TProgramme p;
             p.start = start.toTimeZone(options_.zone);
+            p.day = BroadcastDate(p.start);
             while (reader.readNextStartElement()) {
                 if (reader.name() == QLatin1String("title") && p.title.isEmpty())
                     p.title = oneLine(reader.readElementText());
@@ -225,9 +306,17 @@ bool TXmltvPublisher::Read(const QByteArray &xml, QString *error)
                 else
                     reader.skipCurrentElement();
             }
-            channelFor(id).programmes.append(p);
-            weeks_.insert(WeekNaming::MondayOf(BroadcastDate(p.start)), true);
+            weeks_.insert(WeekNaming::MondayOf(p.day), true);
+            channelFor(id).programmes.append(std::move(p));
             ++programmeCount_;
+            if (progress && ++sinceReport == 256) {
+                sinceReport = 0;
+                if (!progress(qMin(reader.characterOffset(), total), total)) {
+                    cancelled_ = true;
+                    *error = QStringLiteral("cancelled");
+                    return false;
+                }
+            }
         } else {
             reader.skipCurrentElement();
         }
@@ -257,13 +346,13 @@ bool TXmltvPublisher::Read(const QByteArray &xml, QString *error)
     return true;
 }
 
-QDate TXmltvPublisher::BroadcastDate(const QDateTime &start) const
+QDate TXmltvGuide::BroadcastDate(const QDateTime &start) const
 {
     // A broadcast day runs from its morning hour to the same hour of the next day.
     return start.addSecs(-qint64(options_.dayStartHour) * 3600).date();
 }
 
-QByteArray TXmltvPublisher::NameBytes(const TChannel &channel)
+QByteArray TXmltvGuide::NameBytes(const TChannel &channel)
 {
     // Decided on the written bytes: a character outside the code page may
     // become a blank, ":" or a digit only there.
@@ -273,34 +362,58 @@ QByteArray TXmltvPublisher::NameBytes(const TChannel &channel)
     return name;
 }
 
-QByteArray TXmltvPublisher::ListingFor(const TChannel &channel, const QDate &monday)
+QList<QByteArray> TXmltvGuide::ListingFor(const TChannel &channel, const QDate &monday)
 {
     QList<QByteArray> lines;
-    lines << NameBytes(channel)
-          << ToCp1251(QStringLiteral("%1 - %2").arg(monday.toString(QStringLiteral("dd.MM.yyyy")),
-                                                     monday.addDays(6).toString(QStringLiteral("dd.MM.yyyy"))));
+    // Only programme lines may read as a time: the Now view reads every line
+    // of a listing, header included, and "14.12.2026" would be 14:12 to it.
+    lines << notATime(NameBytes(channel))
+          << notATime(ToCp1251(QStringLiteral("%1 - %2").arg(monday.toString(QStringLiteral("dd.MM.yyyy")),
+                                                              monday.addDays(6).toString(QStringLiteral("dd.MM.yyyy")))));
+    // Programmes are sorted by start, so their broadcast days never go back.
+    auto p = channel.programmes.cbegin();
     for (int day = 0; day < 7; ++day) {
         lines << QByteArray();
         const QDate date = monday.addDays(day);
-        for (const TProgramme &p : channel.programmes) {
-            if (BroadcastDate(p.start) != date)
-                continue;
-            const QString title = p.title.isEmpty() ? QStringLiteral("-") : p.title;
-            lines << ToCp1251(p.start.time().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + title);
-            const QByteArray desc = ToCp1251(p.desc);
-            // A description must never read as a separator or a programme line:
-            // two blanks in front of a leading digit keep it from looking like a time.
+        while (p != channel.programmes.cend() && p->day < date)
+            ++p;
+        for (; p != channel.programmes.cend() && p->day == date; ++p) {
+            const QString title = p->title.isEmpty() ? QStringLiteral("-") : p->title;
+            lines << ToCp1251(p->start.time().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + title);
+            // A description must never read as a separator or a programme line.
+            const QByteArray desc = ToCp1251(p->desc);
             if (!desc.trimmed().isEmpty())
-                lines << (std::isdigit(uchar(desc.at(0))) ? QByteArray("  ") + desc : desc);
+                lines << notATime(desc);
         }
     }
-    QByteArray out;
-    for (const QByteArray &l : lines)
-        out += l + "\r\n";
+    return lines;
+}
+
+QString TXmltvGuide::WeekLabel(const QDate &monday)
+{
+    return monday.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QList<TXmltvGuide::TWeekChannel> TXmltvGuide::WeekChannels(const QDate &monday)
+{
+    QList<TWeekChannel> out;
+    for (const TChannel &c : channels_) {
+        const bool inWeek = std::any_of(c.programmes.cbegin(), c.programmes.cend(), [&](const TProgramme &p) {
+            return WeekNaming::MondayOf(p.day) == monday;
+        });
+        if (!inWeek)
+            continue;
+        // ":" ends the name in a channel list and the index; "|" would keep
+        // the channel from ever getting a time correction.
+        QByteArray name = NameBytes(c);
+        name.replace(':', '-');
+        name.replace('|', '/');
+        out.append({name + ':' + c.fileName.toLatin1(), c.fileName, ListingFor(c, monday)});
+    }
     return out;
 }
 
-bool TXmltvPublisher::Write(const QString &outDir, QString *error)
+bool TXmltvGuide::Write(const QString &outDir, QString *error)
 {
     QDir dir(outDir);
     if (!dir.mkpath(QStringLiteral("."))) {
@@ -312,26 +425,19 @@ bool TXmltvPublisher::Write(const QString &outDir, QString *error)
     // The newest week first: it is the one the chooser offers first.
     for (auto it = mondays.crbegin(); it != mondays.crend(); ++it) {
         const QDate monday = *it;
-        const QString label = monday.toString(QStringLiteral("dd.MM.yyyy"));
+        const QString label = WeekLabel(monday);
         const QString weekDir = monday.toString(QStringLiteral("ddMMyyyy"));
         if (!dir.mkpath(weekDir)) {
             *error = QStringLiteral("cannot create %1").arg(dir.filePath(weekDir));
             return false;
         }
         QByteArray offers;
-        for (const TChannel &c : channels_) {
-            const bool inWeek = std::any_of(c.programmes.cbegin(), c.programmes.cend(), [&](const TProgramme &p) {
-                return WeekNaming::MondayOf(BroadcastDate(p.start)) == monday;
-            });
-            if (!inWeek)
-                continue;
-            // ":" ends the name in a channel list; "|" would keep the channel
-            // from ever getting a time correction.
-            QByteArray name = NameBytes(c);
-            name.replace(':', '-');
-            name.replace('|', '/');
-            offers += name + ':' + c.fileName.toLatin1() + ':';
-            if (!writeFile(dir.filePath(weekDir + QLatin1Char('/') + c.fileName), ListingFor(c, monday), error))
+        for (const TWeekChannel &c : WeekChannels(monday)) {
+            offers += c.indexLine + ':';
+            QByteArray listing;
+            for (const QByteArray &l : c.listing)
+                listing += l + "\r\n";
+            if (!writeFile(dir.filePath(weekDir + QLatin1Char('/') + c.fileName), listing, error))
                 return false;
         }
         if (!writeFile(dir.filePath(weekDir + QStringLiteral("/files.dat")), offers, error) ||

@@ -1,0 +1,156 @@
+// The search field of the viewing panel in the real window: results as one
+// types, opening a result highlighted and ready to be marked, the keyboard.
+#include "common/TClock.h"
+#include "common/TSettingsStore.h"
+#include "skarvel/listings/ImportTexts.h"
+#include "skarvel/shell/TDialogs.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WindowPanels.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+class TestViewingSearch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TTempProgramDir> dir;
+    TFixedClock clock{QDateTime(QDate(2004, 1, 7), QTime(12, 0))};
+
+    // Typed key by key as a keyboard would; QTest's own typing knows only ASCII.
+    static void type(QWidget *w, const QString &text)
+    {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    static void activate(QWidget *window)
+    {
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+
+    static QStringList items(QListWidget *list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<TTempProgramDir>();
+        ResetSettingsFile();
+        QVERIFY(TSettingsStore().WriteText("Main", "Lang", "rus"));
+        TClock::SetInstance(&clock);
+        TDialogs::SetRecordOnly(true);
+        TDialogs::ClearShown();
+        dir->WriteLines("dats.dat", {"29.12.2003", "05.01.2004"});
+        dir->Write("ag_news.dat", "");
+        dir->WriteLines("29122003/aplp.dat", {"Старый канал:old.txt"});
+        dir->WriteLines("29122003/old.txt", {"", "10:00 Старый фильм"});
+        dir->WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Кино:kino.txt"});
+        dir->WriteLines("05012004/k1.txt", {"Программа", "", "07:00 Новости", "Описание фильма", "23:40 Ночной фильм",
+                                            "", "07:00 Новости", "21:00 Ёлка"});
+        dir->WriteLines("05012004/kino.txt", {"", "", "", "20:00 Фильм, фильм, фильм"});
+        dir->WriteLines("times.dat", {"Кино|1|30"});
+    }
+    void cleanup()
+    {
+        TClock::SetInstance(nullptr);
+        dir.reset();
+    }
+
+    void resultsAsOneTypes()
+    {
+        TSkarvelForm form;
+        form.show();
+        TViewingPanel *p = form.Panel2;
+        QVERIFY(p->SearchResults->isHidden());
+        type(p->SearchEdit, QStringLiteral("ФИЛЬ"));
+        QVERIFY(!p->SearchResults->isHidden());
+        QCOMPARE(items(p->SearchResults), (QStringList{"Пн 05.01, 23:40 Ночной фильм — Канал 1",
+                                                      "Ср 07.01, 21:30 Фильм, фильм, фильм — Кино"}));
+        type(p->SearchEdit, QStringLiteral("м елк"));
+        QCOMPARE(items(p->SearchResults), QStringList{ImportTexts::Text(ImportTexts::Id::NothingFound)});
+        p->SearchEdit->clear();
+        type(p->SearchEdit, QStringLiteral("елка"));
+        QCOMPARE(items(p->SearchResults), QStringList{"Вт 06.01, 21:00 Ёлка — Канал 1"});
+        // Emptied: the list goes and the view underneath is back.
+        QTest::keyClick(p->SearchEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(p->SearchEdit, Qt::Key_Backspace);
+        QVERIFY(p->SearchResults->isHidden());
+        // Only the shown week is searched.
+        type(p->SearchEdit, QStringLiteral("старый"));
+        QCOMPARE(items(p->SearchResults), QStringList{ImportTexts::Text(ImportTexts::Id::NothingFound)});
+        QVERIFY(!p->SearchEdit->accessibleName().isEmpty());
+        QVERIFY(!p->SearchResults->accessibleName().isEmpty());
+    }
+
+    void enterOpensTheProgrammeReadyToMark()
+    {
+        TSkarvelForm form;
+        activate(&form);
+        TViewingPanel *p = form.Panel2;
+        type(p->SearchEdit, QStringLiteral("фильм фильм"));
+        QTest::keyClick(p->SearchEdit, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), p->SearchResults);
+        QTest::keyClick(p->SearchResults, Qt::Key_Down);
+        QTest::keyClick(p->SearchResults, Qt::Key_Return);
+        QVERIFY(p->SearchResults->isHidden());
+        QCOMPARE(p->TextListBox1->currentRow(), 1);
+        QVERIFY(p->FlatSpeedButton8->isChecked());
+        QVERIFY(p->FlatSpeedButton3->isChecked());
+        QVERIFY(!p->RichEdit4->isHidden());
+        QCOMPARE(p->RichEdit4->textCursor().selectedText(), QStringLiteral("21:30 20:00 Фильм, фильм, фильм"));
+        QCOMPARE(QApplication::focusWidget(), p->RichEdit4);
+        // The usual key marks it for the alarm.
+        QTest::keyClick(p->RichEdit4, Qt::Key_Insert);
+        QCOMPARE(p->RichEdit11->toPlainText(), QStringLiteral("21:30 20:00 Фильм, фильм, фильм - Кино"));
+    }
+
+    void ctrlFAndEscape()
+    {
+        TSkarvelForm form;
+        activate(&form);
+        TViewingPanel *p = form.Panel2;
+        p->TextListBox1->setFocus();
+        QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), p->SearchEdit);
+        type(p->SearchEdit, QStringLiteral("новости"));
+        QCOMPARE(p->SearchResults->count(), 2);
+        QTest::keyClick(p->SearchEdit, Qt::Key_Escape);
+        QVERIFY(p->SearchResults->isHidden());
+        // A click on the first result opens it too.
+        QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!p->SearchResults->isHidden());
+        p->SearchResults->setCurrentRow(0);
+        emit p->SearchResults->itemClicked(p->SearchResults->item(0));
+        QVERIFY(!p->RichEdit2->isHidden());
+        // The whole entry, its description included, as a left press highlights it.
+        QCOMPARE(p->RichEdit2->textCursor().selectedText(), QStringLiteral("07:00 Новости\u2029Описание фильма"));
+    }
+
+    void anotherWeekIsSearchedAfresh()
+    {
+        TSkarvelForm form;
+        form.show();
+        TViewingPanel *p = form.Panel2;
+        type(p->SearchEdit, QStringLiteral("фильм"));
+        QCOMPARE(p->SearchResults->count(), 2);
+        form.FlatComboBox1->setCurrentIndex(0);
+        form.FlatComboBox1Change();
+        QCOMPARE(items(p->SearchResults), QStringList{"Пн 29.12, 10:00 Старый фильм — Старый канал"});
+    }
+};
+
+QTEST_MAIN(TestViewingSearch)
+#include "test_viewingsearch.moc"
