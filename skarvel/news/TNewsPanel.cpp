@@ -77,7 +77,7 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, const std
     const auto feed = [this](const char *name, const QRect &geometry) {
         const TNewsSource &source = *FindNewsSource(QLatin1String(name));
         QToolButton *button = AddSourceButton(source, geometry);
-        button->setText(FeedSources::CaptionOf(source, *settings_));
+        button->setText(store_ ? FeedSources::CaptionOf(source, *store_) : source.caption);
         // The layout's widths were made for a smaller system font: a caption
         // that would be cut is set a little smaller instead.
         QFont font = button->font();
