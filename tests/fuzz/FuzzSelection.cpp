@@ -32,9 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TSelectionAlarm alarm(clock, settings, outputs, dir.Path());
     alarm.SetTimeSeparator(QStringLiteral(":"));
     const QStringList lines = TextFile::DecodeLines(TextFile::SplitLines(file));
+    // The alarm shows a line without the stray carriage returns at its end.
+    QStringList shown;
+    for (QString line : lines) {
+        while (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        shown << line;
+    }
     alarm.FindNextProgramme(now);
     if (!alarm.CurrentLine().isEmpty()) {
-        FUZZ_CHECK(lines.contains(alarm.CurrentLine()), alarm.CurrentLine());
+        FUZZ_CHECK(shown.contains(alarm.CurrentLine()), alarm.CurrentLine());
         FUZZ_CHECK(alarm.AlarmMoment() > now.addMSecs(-now.time().msec()), alarm.AlarmMoment().toString());
     }
     alarm.Start();
@@ -43,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         alarm.Tick();
     }
     for (const QString &announced : outputs.Signals())
-        FUZZ_CHECK(lines.contains(announced), announced);
+        FUZZ_CHECK(shown.contains(announced), announced);
 
     TSelectionStore store;
     QString error;
