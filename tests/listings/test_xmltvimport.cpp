@@ -119,7 +119,8 @@ bool downloadPublished(const QString &www, QString *error)
                                                 line, error))
                 return false;
         }
-        if (!TListingsUpdater::RegisterWeek(label, error) || !TListingsUpdater::RemoveOffers(error))
+        bool added = false;
+        if (!TListingsUpdater::RegisterWeek(label, &added, error) || !TListingsUpdater::RemoveOffers(error))
             return false;
     }
     return true;
