@@ -5,7 +5,7 @@
 #include "common/TextFile.h"
 #include "skarvel/listings/ImportTexts.h"
 #include "skarvel/shell/TDialogs.h"
-#include "tests/download/TestWindow.h"
+#include "tests/download/ReceivingRig.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -56,7 +56,7 @@ class TestGuideWindow : public QObject
 private slots:
     void openWithTheButton()
     {
-        TWindowFixture w;
+        TReceivingRig w;
         TSkarvelForm *f = w.Form();
         w.EnterReceivingPanel(QStringLiteral("http://127.0.0.1:9/"));
         TReceivingPanel *p = f->Panel6;
@@ -96,7 +96,7 @@ private slots:
     void asksBeforeReplacing()
     {
         QFETCH(bool, yes);
-        TWindowFixture w;
+        TReceivingRig w;
         w.EnterReceivingPanel(QStringLiteral("http://127.0.0.1:9/"));
         TReceivingPanel *p = w.Form()->Panel6;
         moscow(p);
@@ -117,7 +117,7 @@ private slots:
 
     void brokenGuideSaysWhereAndWritesNothing()
     {
-        TWindowFixture w;
+        TReceivingRig w;
         TReceivingPanel *p = w.Form()->Panel6;
         w.Dir().Write("broken.xml", "<tv>\n  <programme start=\"20261214063000\" channel=\"c\">\n</tv>");
         QVERIFY(p->OpenGuide(w.Dir().FilePath("broken.xml")));
@@ -132,7 +132,7 @@ private slots:
 
     void stopWritesNothing()
     {
-        TWindowFixture w;
+        TReceivingRig w;
         TReceivingPanel *p = w.Form()->Panel6;
         moscow(p);
         w.Dir().Write("guide.xml", guide);
@@ -147,7 +147,7 @@ private slots:
 
     void droppedOnTheWindow()
     {
-        TWindowFixture w;
+        TReceivingRig w;
         TSkarvelForm *f = w.Form();
         moscow(f->Panel6);
         w.Dir().Write("guide.xml", guide);
@@ -184,7 +184,7 @@ private slots:
     void optionsComeBack()
     {
         {
-            TWindowFixture w;
+            TReceivingRig w;
             TReceivingPanel *p = w.Form()->Panel6;
             w.EnterReceivingPanel(QStringLiteral("http://127.0.0.1:9/"));
             p->GuideZoneBox->setCurrentIndex(p->GuideZoneBox->findText("Europe/Moscow"));
@@ -202,7 +202,7 @@ private slots:
 
     void unknownZoneIsRefused()
     {
-        TWindowFixture w;
+        TReceivingRig w;
         TReceivingPanel *p = w.Form()->Panel6;
         p->GuideZoneBox->setEditText(QStringLiteral("Mars/Olympus"));
         w.Dir().Write("guide.xml", guide);

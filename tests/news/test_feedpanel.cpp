@@ -8,7 +8,7 @@
 #include "skarvel/news/TNewsPageView.h"
 #include "skarvel/news/TNewsTextArea.h"
 #include "skarvel/shell/TDialogs.h"
-#include "tests/download/TestServers.h"
+#include "tests/support/TestServers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowPanels.h"
 

@@ -1,6 +1,6 @@
 #include "skarvel/news/TNewsPageView.h"
 
-#include "tests/download/TestServers.h"
+#include "tests/support/TestServers.h"
 
 #include <QApplication>
 #include <QLabel>

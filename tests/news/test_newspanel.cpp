@@ -7,7 +7,7 @@
 #include "skarvel/news/TNewsTextArea.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TTextTable.h"
-#include "tests/download/TestServers.h"
+#include "tests/support/TestServers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowPanels.h"
 

@@ -3,7 +3,7 @@
 // certificate that nobody trusts.
 #include "common/TextFile.h"
 #include "skarvel/download/THttpSession.h"
-#include "tests/download/TestServers.h"
+#include "tests/support/TestServers.h"
 
 #include <QDir>
 #include <QFile>
