@@ -322,4 +322,4 @@ void TestHttps::cleanupTestCase()
 }
 
 QTEST_GUILESS_MAIN(TestHttps)
-#include "tst_https.moc"
+#include "test_https.moc"
