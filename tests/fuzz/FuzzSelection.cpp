@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         alarm.Tick();
     }
     for (const QString &announced : outputs.Signals())
-        FUZZ_CHECK(shown.contains(announced), announced);
+        FUZZ_CHECK(announced.startsWith(TSelectionAlarm::StartingPrefix()) &&
+                       shown.contains(announced.mid(TSelectionAlarm::StartingPrefix().size())),
+                   announced);
 
     TSelectionStore store;
     QString error;

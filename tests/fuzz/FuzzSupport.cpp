@@ -36,8 +36,17 @@ QMap<QString, QByteArray> filesBelow(const QString &dir, const QString &skip)
 }
 } // namespace
 
+// Where the run started: libFuzzer writes a failing input into the working
+// directory unless told a full -artifact_prefix.
+static QString &startDirectory()
+{
+    static QString dir;
+    return dir;
+}
+
 void FuzzFail(const char *file, int line, const QString &what)
 {
+    QDir::setCurrent(startDirectory());
     std::fprintf(stderr, "%s:%d: broken promise: %s\n", file, line, qPrintable(what));
     std::fflush(stderr);
     std::abort();
@@ -45,6 +54,7 @@ void FuzzFail(const char *file, int line, const QString &what)
 
 void FuzzInitialize()
 {
+    startDirectory() = QDir::currentPath();
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     static int argc = 1;

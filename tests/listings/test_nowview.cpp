@@ -87,13 +87,14 @@ private slots:
         QVERIFY(list.isEmpty());
     }
 
-    void malformedCorrectionIsReported()
+    void malformedCorrectionCostsOnlyItsLine()
     {
-        dir->WriteLines("times.dat", {"Канал 2|x|0"});
+        // A channel whose name holds "|" once left such a line keyed "Канал 2".
+        dir->WriteLines("times.dat", {"Канал 1|1|0", "Канал 2|x|0", "Канал 2|Y|1|0"});
         QStringList list;
         QString error;
-        QCOMPARE(NowView::BuildNowList(at(5, 20, 0), 0, &list, &error), NowView::TNowStatus::Failed);
-        QVERIFY2(error.contains("times.dat"), qPrintable(error));
+        QCOMPARE(NowView::BuildNowList(at(5, 21, 0), 0, &list, &error), NowView::TNowStatus::Built);
+        QCOMPARE(list, (QStringList{"20:00 20:00 Спорт - Канал 2", "21:00 20:00 Новости - Канал 1"}));
     }
 
     void addNowLineIgnoresLinesWithoutTime()
