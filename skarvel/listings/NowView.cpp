@@ -55,25 +55,42 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
         // 64-bit: a hand-edited "times.dat" may hold any whole number.
         const qint64 shift = 60LL * (correction.hours % 24) + correction.minutes;
 
+        // Each separator line opens the next day's block, as in the day view,
+        // so a guide with empty or missing days still puts every block on its
+        // own date; lines before the first block are the file's header.
+        int block = 0;
         qint64 dayBase = 0;
+        bool blockHasTime = false;
         qint64 previousTime = 0;
+        qint64 previousStart = 0;
         QString previousLine;
         for (const QString &line : lines) {
+            if (WeekStore::IsSeparatorLine(line)) {
+                if (++block > 7)
+                    break;
+                dayBase = qint64(block - 1) * MinutesPerDay;
+                blockHasTime = false;
+                continue;
+            }
+            if (block == 0)
+                continue;
             const QString time = TimeText::ExtractLeadingTime(line);
             if (!TimeText::IsTimeText(time))
                 continue;
             const qint64 t = SelectionTime::TimeOfDay(time) + shift;
             QString shown = TimeText::FormatMinutes(int(t % MinutesPerDay)) + QLatin1Char(' ') + line;
-            const qint64 previousStart = dayBase + previousTime;
-            // A time earlier than the one before: the listing crossed midnight.
-            if (previousTime > t)
+            // A time earlier than the one before in the same block: the
+            // listing crossed midnight.
+            if (blockHasTime && previousTime > t)
                 dayBase += MinutesPerDay;
+            blockHasTime = true;
             previousTime = t;
             const qint64 start = dayBase + t;
             if (start > nowAt && previousStart > lower && previousStart < nowAt)
                 AddNowLine(nowList, previousLine, channel.name);
             if (start >= nowAt && start <= upper)
                 AddNowLine(nowList, shown, channel.name);
+            previousStart = start;
             previousLine = std::move(shown);
         }
     }
