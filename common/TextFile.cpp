@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <array>
 
 namespace TextFile {
 
@@ -118,10 +119,34 @@ bool CreateEmptyIfMissing(const QString &path, QString *error)
     return true;
 }
 
+namespace {
+// Windows-1251 is an 8-bit code page without state: one character per byte.
+// The table is filled once from Qt's own decoder, so the text is exactly what
+// it gives, at the cost of a lookup per byte instead of a converter call per line.
+const std::array<char16_t, 256> &windows1251()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder("windows-1251");
+            const char byte = char(b);
+            const QString c = decoder(QByteArrayView(&byte, 1));
+            t[b] = c.size() == 1 ? c.at(0).unicode() : QChar::ReplacementCharacter;
+        }
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
 QString Decode(const QByteArray &bytes)
 {
-    QStringDecoder decoder("windows-1251");
-    return decoder(bytes);
+    const std::array<char16_t, 256> &table = windows1251();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(table[uchar(byte)]);
+    return text;
 }
 
 QByteArray Encode(const QString &text)
@@ -146,9 +171,8 @@ QStringList DecodeLines(const QList<QByteArray> &lines)
 {
     QStringList out;
     out.reserve(lines.size());
-    QStringDecoder decoder("windows-1251");
     for (const QByteArray &l : lines)
-        out.append(decoder(l));
+        out.append(Decode(l));
     return out;
 }
 

@@ -6,12 +6,43 @@
 #include "skarvel/selection/TSelectionStore.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace NowView {
 
 namespace {
 constexpr int MinutesPerDay = 24 * 60;
+
+// An entry of the list with its time of day, kept until the one sort at the end.
+struct TNowEntry
+{
+    int timeOfDay;
+    QString text;
+};
+
+// The order AddNowLine gives, one entry at a time: by time of day, and an entry
+// added later before an earlier one of the same time (so a later channel of
+// the index stands first).
+void appendEntry(QList<TNowEntry> *entries, const QString &shownLine, const QString &channelName)
+{
+    const int time = TimeText::LeadingMinutesOf(shownLine);
+    if (time < 0)
+        return;
+    entries->append({time, shownLine + QLatin1String(" - ") + channelName});
 }
+
+QStringList sortedTexts(QList<TNowEntry> entries)
+{
+    std::reverse(entries.begin(), entries.end());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TNowEntry &a, const TNowEntry &b) { return a.timeOfDay < b.timeOfDay; });
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (TNowEntry &e : entries)
+        texts.append(std::move(e.text));
+    return texts;
+}
+} // namespace
 
 void AddNowLine(QStringList *nowList, const QString &shownLine, const QString &channelName)
 {
@@ -38,6 +69,11 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
     QList<WeekStore::TChannelIndexEntry> channels;
     if (!WeekStore::ReadChannelIndex(weekDir, &channels, error))
         return TNowStatus::Failed;
+    // Read once, when the first channel with a listing needs it.
+    WeekStore::TTimeShiftTable corrections;
+    bool correctionsRead = false;
+    // Collected first and sorted once: inserting each entry in place rescans the list.
+    QList<TNowEntry> entries;
 
     for (const WeekStore::TChannelIndexEntry &channel : channels) {
         // Channels without a listing file in this week (or with a name that
@@ -48,9 +84,10 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
         QStringList lines;
         if (!WeekStore::ReadListingLines(weekDir, channel.fileName, &lines, error))
             return TNowStatus::Failed;
-        WeekStore::TShift correction;
-        if (!WeekStore::LookupShift(channel.name, &correction, error))
+        if (!correctionsRead && !corrections.Read(error))
             return TNowStatus::Failed;
+        correctionsRead = true;
+        const WeekStore::TShift correction = corrections.Lookup(channel.name);
         // C++ % keeps the sign of the dividend, so -25 hours act as -1.
         // 64-bit: a hand-edited "times.dat" may hold any whole number.
         const qint64 shift = 60LL * (correction.hours % 24) + correction.minutes;
@@ -74,10 +111,10 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
             }
             if (block == 0)
                 continue;
-            const QString time = TimeText::ExtractLeadingTime(line);
-            if (!TimeText::IsTimeText(time))
+            const int time = TimeText::LeadingMinutesOf(line);
+            if (time < 0)
                 continue;
-            const qint64 t = SelectionTime::TimeOfDay(time) + shift;
+            const qint64 t = time + shift;
             QString shown = TimeText::FormatMinutes(int(t % MinutesPerDay)) + QLatin1Char(' ') + line;
             // A time earlier than the one before in the same block: the
             // listing crossed midnight.
@@ -87,13 +124,14 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
             previousTime = t;
             const qint64 start = dayBase + t;
             if (start > nowAt && previousStart > lower && previousStart < nowAt)
-                AddNowLine(nowList, previousLine, channel.name);
+                appendEntry(&entries, previousLine, channel.name);
             if (start >= nowAt && start <= upper)
-                AddNowLine(nowList, shown, channel.name);
+                appendEntry(&entries, shown, channel.name);
             previousStart = start;
             previousLine = std::move(shown);
         }
     }
+    *nowList = sortedTexts(std::move(entries));
     return TNowStatus::Built;
 }
 

@@ -1,6 +1,5 @@
 #include "skarvel/print/ReportText.h"
 
-#include "skarvel/listings/TimeText.h"
 #include "skarvel/listings/WeekStore.h"
 #include "skarvel/selection/TSelectionStore.h"
 
@@ -34,6 +33,9 @@ bool BuildWeekPrintout(const QString &weekDir, const QList<bool> &tickedChannels
     QList<WeekStore::TChannelIndexEntry> channels;
     if (!WeekStore::ReadChannelIndex(weekDir, &channels, error))
         return false;
+    // Read once, when the first ticked channel needs it.
+    WeekStore::TTimeShiftTable corrections;
+    bool correctionsRead = false;
     for (int i = 0; i < channels.size(); ++i) {
         if (i >= tickedChannels.size() || !tickedChannels[i])
             continue;
@@ -51,19 +53,13 @@ bool BuildWeekPrintout(const QString &weekDir, const QList<bool> &tickedChannels
             channelHeadings[d].append(int(days[d].size()) + 1);
             days[d] << QString() << channel.name;
         }
-        WeekStore::TShift shift;
-        if (!WeekStore::LookupShift(channel.name, &shift, error))
+        if (!correctionsRead && !corrections.Read(error))
             return false;
-        int k = 0;
-        for (const QString &raw : lines) {
-            const QString line = TimeText::ApplyShift(raw, shift.hours, shift.minutes);
-            if (WeekStore::IsSeparatorLine(line))
-                ++k;
-            if (k > 7)
-                break;
-            if (k >= 1)
-                days[k - 1] << line;
-        }
+        correctionsRead = true;
+        const std::array<QStringList, 7> blocks =
+            WeekStore::ShiftedDayBlocks(lines, corrections.Lookup(channel.name));
+        for (int d = 0; d < 7; ++d)
+            days[d] << blocks[d];
     }
     text->AddHeading(QString::fromUtf8(WeekTitle));
     text->lines << QString();
