@@ -171,15 +171,14 @@ bool LoadChannelWeekLines(const QString &weekDir, const TChannelIndexEntry &chan
     QStringList lines;
     if (!ReadListingLines(weekDir, channel.fileName, &lines, error))
         return false;
+    for (QStringList &d : *days)
+        d.append(channel.name);
     TShift shift;
     if (!LookupShift(channel.name, &shift, error))
         return false;
     const std::array<QStringList, 7> blocks = ShiftedDayBlocks(lines, shift);
-    for (int d = 0; d < 7; ++d) {
-        (*days)[d].reserve(1 + blocks[d].size());
-        (*days)[d].append(channel.name);
+    for (int d = 0; d < 7; ++d)
         (*days)[d].append(blocks[d]);
-    }
     return true;
 }
 
