@@ -82,10 +82,12 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
             !QFile::exists(weekDir + channel.fileName))
             continue;
         QStringList lines;
-        if (!WeekStore::ReadListingLines(weekDir, channel.fileName, &lines, error))
+        if (!WeekStore::ReadListingLines(weekDir, channel.fileName, &lines, error) ||
+            (!correctionsRead && !corrections.Read(error))) {
+            // What was found before the failure is still shown.
+            *nowList = sortedTexts(std::move(entries));
             return TNowStatus::Failed;
-        if (!correctionsRead && !corrections.Read(error))
-            return TNowStatus::Failed;
+        }
         correctionsRead = true;
         const WeekStore::TShift correction = corrections.Lookup(channel.name);
         // C++ % keeps the sign of the dividend, so -25 hours act as -1.
