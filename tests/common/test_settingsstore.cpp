@@ -162,15 +162,21 @@ void TestSettingsStore::batchIsWrittenOnceAtItsEnd()
 {
     TSettingsStore store;
     QVERIFY(store.WriteText(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng")));
-    const QByteArray before = fileText();
+    // Read straight from disk: a second store in this process would share the
+    // pending values and write them when it closes.
+    auto onDisk = [path = store.FileName()] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = onDisk();
     store.BeginBatch();
     QVERIFY(store.WriteInteger(QStringLiteral("fm"), QStringLiteral("ShowCmd"), 3));
     store.BeginBatch(); // a batch inside another joins it
     QVERIFY(store.WriteText(QStringLiteral("Font"), QStringLiteral("Name"), QStringLiteral("Arial")));
     QVERIFY(store.EndBatch());
-    QCOMPARE(fileText(), before);
+    QCOMPARE(onDisk(), before);
     QVERIFY(store.EndBatch());
-    const QByteArray after = fileText();
+    const QByteArray after = onDisk();
     QVERIFY2(after.contains("ShowCmd=3") && after.contains("Name=Arial") && after.contains("Lang=eng"),
              after.constData());
     // Outside a batch every write reaches the file at once again.
