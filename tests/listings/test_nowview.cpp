@@ -116,13 +116,16 @@ private slots:
         QVERIFY(list.isEmpty());
     }
 
-    void malformedCorrectionIsReported()
+    void malformedCorrectionCostsOnlyItsLine()
     {
+        QStringList uncorrected;
+        QString error;
+        QCOMPARE(NowView::BuildNowList(at(5, 20, 0), 0, &uncorrected, &error), NowView::TNowStatus::Built);
+        QVERIFY(!uncorrected.isEmpty());
         dir->WriteLines("times.dat", {"Канал 2|x|0"});
         QStringList list;
-        QString error;
-        QCOMPARE(NowView::BuildNowList(at(5, 20, 0), 0, &list, &error), NowView::TNowStatus::Failed);
-        QVERIFY2(error.contains("times.dat"), qPrintable(error));
+        QCOMPARE(NowView::BuildNowList(at(5, 20, 0), 0, &list, &error), NowView::TNowStatus::Built);
+        QCOMPARE(list, uncorrected);
     }
 
     void addNowLineIgnoresLinesWithoutTime()
