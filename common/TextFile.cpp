@@ -33,7 +33,7 @@ static QString describe(const QString &path, const QString &what)
     return QStringLiteral("%1: \"%2\"").arg(what, path);
 }
 
-bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
+static bool readAll(const QString &path, QByteArray *data, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -42,13 +42,45 @@ bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
                                                : QStringLiteral("File not found"));
         return false;
     }
-    const QByteArray data = f.readAll();
+    *data = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         if (error)
             *error = describe(path, QStringLiteral("Cannot read file"));
         return false;
     }
+    return true;
+}
+
+bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
+{
+    QByteArray data;
+    if (!readAll(path, &data, error))
+        return false;
     *lines = SplitLines(data);
+    return true;
+}
+
+bool ReadDecodedLines(const QString &path, QStringList *lines, QString *error)
+{
+    QByteArray data;
+    if (!readAll(path, &data, error))
+        return false;
+    const QString text = Decode(data);
+    lines->clear();
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+        if (lf < 0) {
+            lines->append(text.mid(start));
+            break;
+        }
+        qsizetype end = lf;
+        if (end > start && text.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        lines->append(text.mid(start, end - start));
+        start = lf + 1;
+    }
     return true;
 }
 

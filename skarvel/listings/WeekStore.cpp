@@ -11,11 +11,7 @@ namespace WeekStore {
 
 static bool readTextLines(const QString &path, QStringList *lines, QString *error)
 {
-    QList<QByteArray> raw;
-    if (!TextFile::ReadLines(path, &raw, error))
-        return false;
-    *lines = TextFile::DecodeLines(raw);
-    return true;
+    return TextFile::ReadDecodedLines(path, lines, error);
 }
 
 bool ReadWeekList(QStringList *labels, QString *error)

@@ -80,6 +80,20 @@ private slots:
         QCOMPARE(TextFile::DecodeLines({all, "A"}), QStringList({expected, "A"}));
     }
 
+    void readDecodedLinesSplitsAsBytesDo()
+    {
+        TTempProgramDir dir;
+        const QByteArray data("\xc0\r\nb\n\r\n\r\r\n \nlast \xff");
+        dir.Write("mixed.dat", data);
+        QStringList lines;
+        QVERIFY(TextFile::ReadDecodedLines("mixed.dat", &lines, nullptr));
+        QCOMPARE(lines, TextFile::DecodeLines(TextFile::SplitLines(data)));
+        QCOMPARE(lines.size(), 6);
+        QString error;
+        QVERIFY(!TextFile::ReadDecodedLines("missing.dat", &lines, &error));
+        QVERIFY2(error.contains("missing.dat"), qPrintable(error));
+    }
+
     void encodeReplacesWhatCp1251CannotHold()
     {
         QCOMPARE(TextFile::Encode(QString::fromUtf8("Ё ✓ €")), QByteArray("\xa8 ? \x88"));
