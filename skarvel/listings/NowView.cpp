@@ -20,17 +20,19 @@ struct TNowEntry
     QString text;
 };
 
+// The shown line ("hh:nn" of the corrected time, a blank, the listing line)
+// and the channel, as AddNowLine would add it. Built only for the lines that
+// are listed, not for every line read.
+void appendEntry(QList<TNowEntry> *entries, qint64 correctedTime, const QString &line, const QString &channelName)
+{
+    const int timeOfDay = int((correctedTime % MinutesPerDay + MinutesPerDay) % MinutesPerDay);
+    entries->append({timeOfDay, TimeText::FormatMinutes(timeOfDay) + QLatin1Char(' ') + line +
+                                    QLatin1String(" - ") + channelName});
+}
+
 // The order AddNowLine gives, one entry at a time: by time of day, and an entry
 // added later before an earlier one of the same time (so a later channel of
 // the index stands first).
-void appendEntry(QList<TNowEntry> *entries, const QString &shownLine, const QString &channelName)
-{
-    const int time = TimeText::LeadingMinutesOf(shownLine);
-    if (time < 0)
-        return;
-    entries->append({time, shownLine + QLatin1String(" - ") + channelName});
-}
-
 QStringList sortedTexts(QList<TNowEntry> entries)
 {
     std::reverse(entries.begin(), entries.end());
@@ -102,7 +104,8 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
         bool blockHasTime = false;
         qint64 previousTime = 0;
         qint64 previousStart = 0;
-        QString previousLine;
+        const QString *previousLine = nullptr; // the previous timed line, none at the start
+        qint64 previousLineTime = 0;
         for (const QString &line : lines) {
             if (WeekStore::IsSeparatorLine(line)) {
                 if (++block > 7)
@@ -117,7 +120,6 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
             if (time < 0)
                 continue;
             const qint64 t = time + shift;
-            QString shown = TimeText::FormatMinutes(int(t % MinutesPerDay)) + QLatin1Char(' ') + line;
             // A time earlier than the one before in the same block: the
             // listing crossed midnight.
             if (blockHasTime && previousTime > t)
@@ -125,12 +127,13 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
             blockHasTime = true;
             previousTime = t;
             const qint64 start = dayBase + t;
-            if (start > nowAt && previousStart > lower && previousStart < nowAt)
-                appendEntry(&entries, previousLine, channel.name);
+            if (start > nowAt && previousStart > lower && previousStart < nowAt && previousLine)
+                appendEntry(&entries, previousLineTime, *previousLine, channel.name);
             if (start >= nowAt && start <= upper)
-                appendEntry(&entries, shown, channel.name);
+                appendEntry(&entries, t, line, channel.name);
             previousStart = start;
-            previousLine = std::move(shown);
+            previousLine = &line;
+            previousLineTime = t;
         }
     }
     *nowList = sortedTexts(std::move(entries));
