@@ -20,8 +20,12 @@ bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error);
 // split by the same rules (the line ends are the same bytes in Windows-1251).
 bool ReadDecodedLines(const QString &path, QStringList *lines, QString *error);
 
-// Replaces the file whole (temporary file beside it, then rename), so a crash or
-// a full disk never leaves it half-written. Every line gets CR LF.
+// Replaces the file whole with the bytes (temporary file beside it, then
+// rename), so a crash or a full disk never leaves it half-written. On failure
+// returns false and sets error to a message that names the file.
+bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error);
+
+// WriteWhole of the lines, every line with CR LF.
 bool WriteLines(const QString &path, const QList<QByteArray> &lines, QString *error);
 
 // Appends one line with CR LF, creating the file when it is missing.
