@@ -3,6 +3,7 @@
 #include "skarvel/listings/WeekStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,19 @@ void BM_OpenChannelWeek(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenChannelWeek)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the one above: the same listing file read and nothing done with it.
+void BM_BareReadChannelWeek(benchmark::State &state)
+{
+    Store store;
+    for (auto _ : state) {
+        QFile f("05012004/channel7.txt");
+        if (!f.open(QIODevice::ReadOnly))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(f.readAll());
+    }
+}
+BENCHMARK(BM_BareReadChannelWeek)->Unit(benchmark::kMicrosecond);
 
 void BM_StartupReadStore(benchmark::State &state)
 {

@@ -5,6 +5,7 @@
 #include "skarvel/listings/NowView.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -31,6 +32,25 @@ static void BM_BuildNowList(benchmark::State &state)
     state.counters["entries"] = double(list.size());
 }
 BENCHMARK(BM_BuildNowList)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the files BuildNowList reads ("aplp.dat", "times.dat" and
+// every listing), read and nothing done with them.
+static void BM_BareReadNowFiles(benchmark::State &state)
+{
+    QStringList paths{QStringLiteral("05012004/aplp.dat"), QStringLiteral("times.dat")};
+    for (const QString &name : QDir(QStringLiteral("05012004")).entryList({QStringLiteral("k*.txt")}, QDir::Files))
+        paths << QStringLiteral("05012004/") + name;
+    for (auto _ : state) {
+        for (const QString &path : std::as_const(paths)) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                state.SkipWithError("read failed");
+            benchmark::DoNotOptimize(f.readAll());
+        }
+    }
+    state.counters["files"] = double(paths.size());
+}
+BENCHMARK(BM_BareReadNowFiles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -6,9 +6,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -17,9 +14,9 @@ namespace {
 constexpr int Channels = 300;
 const std::array<QString, 7> Captions{"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
 
-QStringList weekText()
+ReportText::TReportText weekText()
 {
-    QStringList text;
+    ReportText::TReportText text;
     QString error;
     const std::array<bool, 7> days{true, true, true, true, true, true, true};
     ReportText::BuildWeekPrintout(QStringLiteral("05012004/"), QList<bool>(Channels, true), days, Captions, &text,
@@ -37,24 +34,21 @@ ReportLayout::TPageSettings pageSettings()
 
 static void BM_BuildWeekPrintout(benchmark::State &state)
 {
-    QStringList text;
+    ReportText::TReportText text;
     for (auto _ : state) {
         text = weekText();
         benchmark::DoNotOptimize(text);
     }
-    state.counters["lines"] = double(text.size());
+    state.counters["lines"] = double(text.lines.size());
 }
 BENCHMARK(BM_BuildWeekPrintout)->Unit(benchmark::kMillisecond);
 
 static void BM_PaginateWeekPrintout(benchmark::State &state)
 {
-    const QStringList text = weekText();
-    QPdfWriter device(QDir::current().filePath(QStringLiteral("metrics.pdf")));
-    device.setResolution(600);
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    const ReportText::TReportText text = weekText();
     ReportLayout::TReportPages pages;
     for (auto _ : state) {
-        pages = ReportLayout::Paginate(text, pageSettings(), &device);
+        pages = ReportLayout::Paginate(text, pageSettings());
         benchmark::DoNotOptimize(pages);
     }
     state.counters["pages"] = pages.pageCount;
@@ -63,7 +57,7 @@ BENCHMARK(BM_PaginateWeekPrintout)->Unit(benchmark::kMillisecond);
 
 static void BM_WeekPrintoutToPdf(benchmark::State &state)
 {
-    const QStringList text = weekText();
+    const ReportText::TReportText text = weekText();
     const QString path = QDir::current().filePath(QStringLiteral("week.pdf"));
     QString error;
     for (auto _ : state) {

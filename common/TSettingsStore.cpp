@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <utility>
 
 namespace {
 std::unique_ptr<QSettings> openSettings()
@@ -119,7 +120,7 @@ bool TSettingsStore::Contains(const QString &section, const QString &name) const
     return settings_->contains(key(section, name));
 }
 
-bool TSettingsStore::WriteText(const QString &section, const QString &name, const QString &value)
+void TSettingsStore::prepareWrite()
 {
     if (failed_) {
         // QSettings keeps reporting a failure once it had one; a fresh object
@@ -131,16 +132,53 @@ bool TSettingsStore::WriteText(const QString &section, const QString &name, cons
     // QSettings would wait half a minute on a lock a killed writer left.
     if (QFileInfo::exists(settings_->fileName() + QStringLiteral(".lock")))
         TidyAfterDeadWriters(settings_->fileName());
-    settings_->setValue(key(section, name), value);
+}
+
+bool TSettingsStore::syncWritten(const QStringList &names)
+{
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
-        lastError_ = QStringLiteral("Cannot write the setting %1\\%2 to \"%3\".")
-                         .arg(section, name, settings_->fileName());
+        lastError_ = QStringLiteral("Cannot write the setting%1 %2 to \"%3\".")
+                         .arg(names.size() > 1 ? QStringLiteral("s") : QString(), names.join(QStringLiteral(", ")),
+                              settings_->fileName());
         failed_ = true;
         return false;
     }
     lastError_.clear();
     return true;
+}
+
+bool TSettingsStore::WriteText(const QString &section, const QString &name, const QString &value)
+{
+    if (batchDepth_ > 0) {
+        settings_->setValue(key(section, name), value);
+        batchNames_.append(section + QLatin1Char('\\') + name);
+        return true;
+    }
+    prepareWrite();
+    settings_->setValue(key(section, name), value);
+    return syncWritten({section + QLatin1Char('\\') + name});
+}
+
+void TSettingsStore::BeginBatch()
+{
+    if (batchDepth_++ == 0) {
+        prepareWrite();
+        batchNames_.clear();
+    }
+}
+
+bool TSettingsStore::EndBatch()
+{
+    if (batchDepth_ == 0 || --batchDepth_ > 0)
+        return true;
+    if (batchNames_.isEmpty())
+        return true;
+    // A lock may have appeared since the batch began.
+    if (QFileInfo::exists(settings_->fileName() + QStringLiteral(".lock")))
+        TidyAfterDeadWriters(settings_->fileName());
+    const QStringList names = std::exchange(batchNames_, QStringList());
+    return syncWritten(names);
 }
 
 bool TSettingsStore::WriteInteger(const QString &section, const QString &name, int value)

@@ -28,6 +28,13 @@ public:
     bool WriteInteger(const QString &section, const QString &name, int value);
     bool WriteFlag(const QString &section, const QString &name, bool value);
 
+    // Writes between BeginBatch and the matching EndBatch reach the file
+    // together, with one sync, at the last EndBatch; until then each write
+    // returns true. EndBatch is false when the file could not be written,
+    // and LastError() names every value of the batch.
+    void BeginBatch();
+    bool EndBatch();
+
     // The same by a row of SettingsKeys, a missing value reading as the row's default.
     QString ReadText(const TSettingsKey &key) const { return ReadText(key.Section(), key.Name(), key.Default()); }
     int ReadInteger(const TSettingsKey &key) const
@@ -60,7 +67,11 @@ private:
     static QString key(const QString &section, const QString &name);
     // The stored text, or an invalid variant when the value is missing.
     QVariant rawText(const QString &section, const QString &name) const;
+    void prepareWrite();
+    bool syncWritten(const QStringList &names);
     std::unique_ptr<QSettings> settings_;
     QString lastError_;
     bool failed_ = false;
+    int batchDepth_ = 0;
+    QStringList batchNames_;
 };

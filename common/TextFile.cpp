@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <array>
 
 namespace TextFile {
 
@@ -32,7 +33,7 @@ static QString describe(const QString &path, const QString &what)
     return QStringLiteral("%1: \"%2\"").arg(what, path);
 }
 
-bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
+static bool readAll(const QString &path, QByteArray *data, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -41,13 +42,45 @@ bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
                                                : QStringLiteral("File not found"));
         return false;
     }
-    const QByteArray data = f.readAll();
+    *data = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         if (error)
             *error = describe(path, QStringLiteral("Cannot read file"));
         return false;
     }
+    return true;
+}
+
+bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
+{
+    QByteArray data;
+    if (!readAll(path, &data, error))
+        return false;
     *lines = SplitLines(data);
+    return true;
+}
+
+bool ReadDecodedLines(const QString &path, QStringList *lines, QString *error)
+{
+    QByteArray data;
+    if (!readAll(path, &data, error))
+        return false;
+    const QString text = Decode(data);
+    lines->clear();
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+        if (lf < 0) {
+            lines->append(text.mid(start));
+            break;
+        }
+        qsizetype end = lf;
+        if (end > start && text.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        lines->append(text.mid(start, end - start));
+        start = lf + 1;
+    }
     return true;
 }
 
@@ -118,10 +151,34 @@ bool CreateEmptyIfMissing(const QString &path, QString *error)
     return true;
 }
 
+namespace {
+// Windows-1251 is an 8-bit code page without state: one character per byte.
+// The table is filled once from Qt's own decoder, so the text is exactly what
+// it gives, at the cost of a lookup per byte instead of a converter call per line.
+const std::array<char16_t, 256> &windows1251()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder("windows-1251");
+            const char byte = char(b);
+            const QString c = decoder(QByteArrayView(&byte, 1));
+            t[b] = c.size() == 1 ? c.at(0).unicode() : QChar::ReplacementCharacter;
+        }
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
 QString Decode(const QByteArray &bytes)
 {
-    QStringDecoder decoder("windows-1251");
-    return decoder(bytes);
+    const std::array<char16_t, 256> &table = windows1251();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(table[uchar(byte)]);
+    return text;
 }
 
 QByteArray Encode(const QString &text)
@@ -146,9 +203,8 @@ QStringList DecodeLines(const QList<QByteArray> &lines)
 {
     QStringList out;
     out.reserve(lines.size());
-    QStringDecoder decoder("windows-1251");
     for (const QByteArray &l : lines)
-        out.append(decoder(l));
+        out.append(Decode(l));
     return out;
 }
 

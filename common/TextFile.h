@@ -16,6 +16,10 @@ QList<QByteArray> SplitLines(const QByteArray &data);
 // to a message that names the file.
 bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error);
 
+// ReadLines and DecodeLines in one: the file is decoded once as a whole, then
+// split by the same rules (the line ends are the same bytes in Windows-1251).
+bool ReadDecodedLines(const QString &path, QStringList *lines, QString *error);
+
 // Replaces the file whole with the bytes (temporary file beside it, then
 // rename), so a crash or a full disk never leaves it half-written. On failure
 // returns false and sets error to a message that names the file.

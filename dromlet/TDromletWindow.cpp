@@ -78,15 +78,27 @@ QTextEdit *TDromletWindow::makeBox(const QString &accessibleName)
     box->document()->setDefaultTextOption(centred);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
-    if (QFontInfo(font).exactMatch())
-        box->setFont(font);
+    // Where that face is missing, the system's face at the same height: at
+    // the system's own size the start text would not fit its box.
+    if (!QFontInfo(font).exactMatch()) {
+        font = box->font();
+        font.setPixelSize(11);
+    }
+    box->setFont(font);
+    box->document()->setDocumentMargin(2);
     return box;
+}
+
+QString TDromletWindow::TrayToolTip() const
+{
+    const QString waiting = waitingBox_->toPlainText();
+    return waiting.isEmpty() ? Caption : Caption + QLatin1Char('\n') + waiting;
 }
 
 void TDromletWindow::AddTrayIcon()
 {
     tray_ = new QSystemTrayIcon(BuiltInIcon(QStringLiteral("alarm-clock")), this);
-    tray_->setToolTip(Caption);
+    tray_->setToolTip(TrayToolTip());
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             ShowWindow();
@@ -104,6 +116,9 @@ void TDromletWindow::SetStartingText(const QString &text)
 void TDromletWindow::SetWaitingText(const QString &text)
 {
     waitingBox_->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    // What the alarm waits for, also while the window is in the tray.
+    if (tray_)
+        tray_->setToolTip(TrayToolTip());
 }
 
 void TDromletWindow::ShowWindow()

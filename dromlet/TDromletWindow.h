@@ -48,6 +48,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QString TrayToolTip() const;
     QTextEdit *makeBox(const QString &accessibleName);
 
     QString programDir_;

@@ -41,6 +41,11 @@ QString TSelectionAlarm::StartingPrefix()
     return QStringLiteral("Начинается: ");
 }
 
+QString TSelectionAlarm::UnreadableText(const QString &file)
+{
+    return QStringLiteral("Не удается прочитать отобранные на сегодня (%1)").arg(file);
+}
+
 QString TSelectionAlarm::LocaleTimeSeparator()
 {
     // The literal text between the hour and the minute fields of the short
@@ -155,8 +160,14 @@ void TSelectionAlarm::FindNextProgramme(const QDateTime &now)
         alarmMoment_ = QDateTime(now.date().addDays(1), QTime(0, 0));
 }
 
-void TSelectionAlarm::ShowWaitingText()
+void TSelectionAlarm::ShowWaitingText(const QDateTime &now)
 {
+    if (currentLine_.isEmpty() && searchFailed_) {
+        const QDate today = now.date();
+        outputs_.SetWaitingText(UnreadableText(WeekNaming::WeekDirectoryForDate(today) + QLatin1Char('/') +
+                                               WeekNaming::SelectionFileName(today.dayOfWeek() - 1)));
+        return;
+    }
     outputs_.SetWaitingText(currentLine_.isEmpty() ? NothingLeftText() : WaitingPrefix() + currentLine_);
 }
 
@@ -180,8 +191,7 @@ void TSelectionAlarm::Tick()
             SignalProgramme(currentLine_);
         FindNextProgramme(now);
         retry = false;
-        if (!searchFailed_)
-            ShowWaitingText();
+        ShowWaitingText(now);
     }
 
     const qint32 stamp = SelectionStamp(TodaySelectionPath(now));
@@ -189,9 +199,9 @@ void TSelectionAlarm::Tick()
         return;
     FindNextProgramme(now);
     lastSeenStamp_ = stamp;
+    ShowWaitingText(now);
     if (searchFailed_)
         return;
-    ShowWaitingText();
     settings_.Sync();
     if (!settings_.ReadFlag(SettingsKeys::AlarmSoundOnly))
         outputs_.ShowWindow();

@@ -63,9 +63,11 @@ public:
     static QString NothingLeftText();
     static QString WaitingPrefix();
     static QString StartingPrefix();
+    // Today's file exists but cannot be read; file is the week folder and name.
+    static QString UnreadableText(const QString &file);
 
 private:
-    void ShowWaitingText();
+    void ShowWaitingText(const QDateTime &now);
     QString InProgramDir(const QString &name) const;
 
     const TClock &clock_;

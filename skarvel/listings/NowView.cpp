@@ -6,12 +6,45 @@
 #include "skarvel/selection/TSelectionStore.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace NowView {
 
 namespace {
 constexpr int MinutesPerDay = 24 * 60;
+
+// An entry of the list with its time of day, kept until the one sort at the end.
+struct TNowEntry
+{
+    int timeOfDay;
+    QString text;
+};
+
+// The shown line ("hh:nn" of the corrected time, a blank, the listing line)
+// and the channel, as AddNowLine would add it. Built only for the lines that
+// are listed, not for every line read.
+void appendEntry(QList<TNowEntry> *entries, qint64 correctedTime, const QString &line, const QString &channelName)
+{
+    const int timeOfDay = int((correctedTime % MinutesPerDay + MinutesPerDay) % MinutesPerDay);
+    entries->append({timeOfDay, TimeText::FormatMinutes(timeOfDay) + QLatin1Char(' ') + line +
+                                    QLatin1String(" - ") + channelName});
 }
+
+// The order AddNowLine gives, one entry at a time: by time of day, and an entry
+// added later before an earlier one of the same time (so a later channel of
+// the index stands first).
+QStringList sortedTexts(QList<TNowEntry> entries)
+{
+    std::reverse(entries.begin(), entries.end());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TNowEntry &a, const TNowEntry &b) { return a.timeOfDay < b.timeOfDay; });
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (TNowEntry &e : entries)
+        texts.append(std::move(e.text));
+    return texts;
+}
+} // namespace
 
 void AddNowLine(QStringList *nowList, const QString &shownLine, const QString &channelName)
 {
@@ -38,6 +71,11 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
     QList<WeekStore::TChannelIndexEntry> channels;
     if (!WeekStore::ReadChannelIndex(weekDir, &channels, error))
         return TNowStatus::Failed;
+    // Read once, when the first channel with a listing needs it.
+    WeekStore::TTimeShiftTable corrections;
+    bool correctionsRead = false;
+    // Collected first and sorted once: inserting each entry in place rescans the list.
+    QList<TNowEntry> entries;
 
     for (const WeekStore::TChannelIndexEntry &channel : channels) {
         // Channels without a listing file in this week (or with a name that
@@ -46,37 +84,59 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
             !QFile::exists(weekDir + channel.fileName))
             continue;
         QStringList lines;
-        if (!WeekStore::ReadListingLines(weekDir, channel.fileName, &lines, error))
+        if (!WeekStore::ReadListingLines(weekDir, channel.fileName, &lines, error) ||
+            (!correctionsRead && !corrections.Read(error))) {
+            // What was found before the failure is still shown.
+            *nowList = sortedTexts(std::move(entries));
             return TNowStatus::Failed;
-        WeekStore::TShift correction;
-        if (!WeekStore::LookupShift(channel.name, &correction, error))
-            return TNowStatus::Failed;
+        }
+        correctionsRead = true;
+        const WeekStore::TShift correction = corrections.Lookup(channel.name);
         // C++ % keeps the sign of the dividend, so -25 hours act as -1.
         // 64-bit: a hand-edited "times.dat" may hold any whole number.
         const qint64 shift = 60LL * (correction.hours % 24) + correction.minutes;
 
+        // Each separator line opens the next day's block, as in the day view,
+        // so a guide with empty or missing days still puts every block on its
+        // own date; lines before the first block are the file's header.
+        int block = 0;
         qint64 dayBase = 0;
+        bool blockHasTime = false;
         qint64 previousTime = 0;
-        QString previousLine;
+        qint64 previousStart = 0;
+        const QString *previousLine = nullptr; // the previous timed line, none at the start
+        qint64 previousLineTime = 0;
         for (const QString &line : lines) {
-            const QString time = TimeText::ExtractLeadingTime(line);
-            if (!TimeText::IsTimeText(time))
+            if (WeekStore::IsSeparatorLine(line)) {
+                if (++block > 7)
+                    break;
+                dayBase = qint64(block - 1) * MinutesPerDay;
+                blockHasTime = false;
                 continue;
-            const qint64 t = SelectionTime::TimeOfDay(time) + shift;
-            QString shown = TimeText::FormatMinutes(int(t % MinutesPerDay)) + QLatin1Char(' ') + line;
-            const qint64 previousStart = dayBase + previousTime;
-            // A time earlier than the one before: the listing crossed midnight.
-            if (previousTime > t)
+            }
+            if (block == 0)
+                continue;
+            const int time = TimeText::LeadingMinutesOf(line);
+            if (time < 0)
+                continue;
+            const qint64 t = time + shift;
+            // A time earlier than the one before in the same block: the
+            // listing crossed midnight.
+            if (blockHasTime && previousTime > t)
                 dayBase += MinutesPerDay;
+            blockHasTime = true;
             previousTime = t;
             const qint64 start = dayBase + t;
-            if (start > nowAt && previousStart > lower && previousStart < nowAt)
-                AddNowLine(nowList, previousLine, channel.name);
+            if (start > nowAt && previousStart > lower && previousStart < nowAt && previousLine)
+                appendEntry(&entries, previousLineTime, *previousLine, channel.name);
             if (start >= nowAt && start <= upper)
-                AddNowLine(nowList, shown, channel.name);
-            previousLine = std::move(shown);
+                appendEntry(&entries, t, line, channel.name);
+            previousStart = start;
+            previousLine = &line;
+            previousLineTime = t;
         }
     }
+    *nowList = sortedTexts(std::move(entries));
     return TNowStatus::Built;
 }
 

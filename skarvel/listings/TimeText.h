@@ -16,6 +16,9 @@ bool IsTimeText(const QString &text);
 // The line's leading time when it has one, else empty.
 QString LeadingTimeOf(const QString &line);
 
+// Minutes since midnight of the line's leading time, or -1 without one.
+int LeadingMinutesOf(const QString &line);
+
 // Minutes since midnight of a time text that passes IsTimeText.
 int MinutesOf(const QString &timeText);
 

@@ -11,11 +11,7 @@ namespace WeekStore {
 
 static bool readTextLines(const QString &path, QStringList *lines, QString *error)
 {
-    QList<QByteArray> raw;
-    if (!TextFile::ReadLines(path, &raw, error))
-        return false;
-    *lines = TextFile::DecodeLines(raw);
-    return true;
+    return TextFile::ReadDecodedLines(path, lines, error);
 }
 
 bool ReadWeekList(QStringList *labels, QString *error)
@@ -98,9 +94,9 @@ bool ReadChannelListing(const QString &weekDir, const QString &fileName, TChanne
     return true;
 }
 
-bool LookupShift(const QString &channelName, TShift *shift, QString *error)
+bool TTimeShiftTable::Read(QString *error)
 {
-    *shift = TShift();
+    shifts_.clear();
     const QString path = QLatin1String(TimeShiftFile);
     if (!QFile::exists(path))
         return true;
@@ -109,11 +105,10 @@ bool LookupShift(const QString &channelName, TShift *shift, QString *error)
         return false;
     for (const QString &line : lines) {
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
-        const QString key = bar < 0 ? line : line.left(bar);
-        if (key != channelName)
+        if (bar < 0)
             continue;
-        const qsizetype bar2 = bar < 0 ? -1 : line.indexOf(QLatin1Char('|'), bar + 1);
-        const QString h = bar < 0 ? QString() : (bar2 < 0 ? line.mid(bar + 1) : line.mid(bar + 1, bar2 - bar - 1));
+        const qsizetype bar2 = line.indexOf(QLatin1Char('|'), bar + 1);
+        const QString h = bar2 < 0 ? line.mid(bar + 1) : line.mid(bar + 1, bar2 - bar - 1);
         const QString m = bar2 < 0 ? QString() : line.mid(bar2 + 1);
         bool okH = false, okM = false;
         const int hv = h.toInt(&okH);
@@ -122,10 +117,40 @@ bool LookupShift(const QString &channelName, TShift *shift, QString *error)
         // itself: the channel keeps the last good line, every other channel is untouched.
         if (!okH || !okM)
             continue;
-        shift->hours = hv;
-        shift->minutes = mv;
+        shifts_.insert(line.left(bar), TShift{hv, mv});
     }
     return true;
+}
+
+TShift TTimeShiftTable::Lookup(const QString &channelName) const
+{
+    return shifts_.value(channelName);
+}
+
+bool LookupShift(const QString &channelName, TShift *shift, QString *error)
+{
+    *shift = TShift();
+    TTimeShiftTable table;
+    if (!table.Read(error))
+        return false;
+    *shift = table.Lookup(channelName);
+    return true;
+}
+
+std::array<QStringList, 7> ShiftedDayBlocks(const QStringList &lines, const TShift &shift)
+{
+    std::array<QStringList, 7> days;
+    int k = 0;
+    for (const QString &raw : lines) {
+        const QString line = TimeText::ApplyShift(raw, shift.hours, shift.minutes);
+        if (IsSeparatorLine(line))
+            ++k;
+        if (k > 7)
+            break;
+        if (k >= 1)
+            days[k - 1].append(line);
+    }
+    return days;
 }
 
 bool LoadChannelWeekLines(const QString &weekDir, const TChannelIndexEntry &channel,
@@ -147,16 +172,9 @@ bool LoadChannelWeekLines(const QString &weekDir, const TChannelIndexEntry &chan
     TShift shift;
     if (!LookupShift(channel.name, &shift, error))
         return false;
-    int k = 0;
-    for (const QString &raw : lines) {
-        const QString line = TimeText::ApplyShift(raw, shift.hours, shift.minutes);
-        if (IsSeparatorLine(line))
-            ++k;
-        if (k > 7)
-            break;
-        if (k >= 1)
-            (*days)[k - 1].append(line);
-    }
+    const std::array<QStringList, 7> blocks = ShiftedDayBlocks(lines, shift);
+    for (int d = 0; d < 7; ++d)
+        (*days)[d].append(blocks[d]);
     return true;
 }
 

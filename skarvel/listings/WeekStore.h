@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,9 +59,27 @@ struct TShift
 // error only when the file cannot be read.
 bool LookupShift(const QString &channelName, TShift *shift, QString *error);
 
+// "times.dat" read once for an operation that corrects many channels; Lookup
+// answers as LookupShift would have at the moment of Read. Not kept between
+// operations: the user may edit the file by hand at any time.
+class TTimeShiftTable
+{
+public:
+    // A missing file is an empty table. False with an error when it cannot be read.
+    bool Read(QString *error);
+    TShift Lookup(const QString &channelName) const;
+
+private:
+    QHash<QString, TShift> shifts_;
+};
+
 // The seven day views of a channel: the display name, then the day block with
 // corrected times. False with an error when the listing cannot be read.
 bool LoadChannelWeekLines(const QString &weekDir, const TChannelIndexEntry &channel,
                           std::array<QStringList, 7> *days, QString *error);
+
+// The day blocks of a listing with the correction applied to every timed line;
+// lines before the first block are left out, and so is an eighth block.
+std::array<QStringList, 7> ShiftedDayBlocks(const QStringList &lines, const TShift &shift);
 
 } // namespace WeekStore

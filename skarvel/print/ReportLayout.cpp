@@ -1,6 +1,7 @@
 #include "skarvel/print/ReportLayout.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -16,6 +17,7 @@ namespace ReportLayout {
 namespace {
 
 constexpr double MillimetresPerInch = 25.4;
+constexpr double UnitsPerMm = LayoutDpi / MillimetresPerInch;
 constexpr double MinColumnWidthMm = 1.0;
 
 double columnWidthMm(const TPageSettings &s, const QSizeF &paper)
@@ -24,79 +26,121 @@ double columnWidthMm(const TPageSettings &s, const QSizeF &paper)
     return (paper.width() - s.leftMm - s.rightMm - (n - 1) * s.columnSpaceMm) / n;
 }
 
+// The device text is measured on: a reference at the layout resolution.
+QPaintDevice *layoutDevice()
+{
+    static QImage reference = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMetre = qRound(LayoutDpi / MillimetresPerInch * 1000.0);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return &reference;
+}
+
+} // namespace
+
+// Unhinted, so measured and drawn widths agree on every device.
+QFont LayoutFont(const QFont &font)
+{
+    QFont f(font);
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    f.setPixelSize(qMax(1, qRound(points * LayoutDpi / 72.0)));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+namespace {
+
 QFont headerFont(bool bold)
 {
     QFont f(QStringLiteral("Arial"), 10);
     f.setBold(bold);
-    return f;
+    return LayoutFont(f);
 }
 
-// The pieces a report line takes in a column of the given width.
-void wrapLine(const QString &line, const QFont &font, const QFontMetricsF &metrics, qreal width,
-              QPaintDevice *device, QStringList *pieces)
+bool isBlank(const QString &line)
 {
+    return line.trimmed().isEmpty();
+}
+
+// A report line as it lies in a column: its first piece at the column's
+// left edge, the pieces it wraps into indented by `indent`.
+void wrapLine(const QString &line, const QFont &font, const QFontMetricsF &metrics, qreal width, qreal indent,
+              QStringList *pieces)
+{
+    pieces->clear();
     if (metrics.horizontalAdvance(line) <= width) {
         pieces->append(line);
         return;
     }
-    QTextLayout layout(line, font, device);
+    QTextLayout layout(line, font, layoutDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.setCacheEnabled(false);
     layout.beginLayout();
     for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-        l.setLineWidth(width);
+        l.setLineWidth(pieces->isEmpty() ? width : width - indent);
         pieces->append(line.mid(l.textStart(), l.textLength()));
     }
     layout.endLayout();
 }
 
-void drawHeader(QPainter *painter, const QRectF &band, int pageNumber, const QPaintDevice *device)
+void layOutHeader(TReportPages *pages, const QString &label)
 {
-    const double dpiY = device->logicalDpiY();
-    painter->save();
-    painter->setPen(Qt::black);
-    painter->setFont(headerFont(false));
-    const QString number = QString::number(pageNumber);
-    const qreal numberWidth = QFontMetricsF(painter->font(), const_cast<QPaintDevice *>(device)).horizontalAdvance(number);
-    painter->drawText(band, Qt::AlignRight | Qt::AlignTop, number);
-
-    // The label wraps beside the page number; only the lines that fit in the
-    // band are drawn, so it never reaches into the columns.
-    const qreal gap = 2.0 * device->logicalDpiX() / MillimetresPerInch;
+    const QRectF &band = pages->geometry.header;
+    const QFontMetricsF numberMetrics(headerFont(false), layoutDevice());
+    // Room for a page number of four digits beside the label.
+    const qreal numberWidth = numberMetrics.horizontalAdvance(QStringLiteral("8888"));
+    const qreal gap = 2.0 * UnitsPerMm;
     const qreal labelWidth = qMax<qreal>(1.0, band.width() - numberWidth - gap);
-    QTextLayout label(HeaderLabelText(), headerFont(true), const_cast<QPaintDevice *>(device));
+    QTextLayout layout(label, headerFont(true), layoutDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    label.setTextOption(option);
-    qreal height = 0;
-    int fitting = 0;
-    label.beginLayout();
-    for (QTextLine line = label.createLine(); line.isValid(); line = label.createLine()) {
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    // Only the lines that fit in the band are kept, so the label never
+    // reaches into the columns.
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(labelWidth);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        if (height <= band.height())
-            ++fitting;
+        if (y + line.height() > band.height())
+            break;
+        TPlacedLine placed;
+        placed.baseline = QPointF(band.left(), band.top() + y + line.ascent());
+        placed.text = label.mid(line.textStart(), line.textLength());
+        pages->headerLabel.append(placed);
+        y += line.height();
     }
-    label.endLayout();
-    for (int i = 0; i < fitting; ++i)
-        label.lineAt(i).draw(painter, band.topLeft());
+    layout.endLayout();
+}
 
-    const qreal y = band.top() + HeaderRuleMm * dpiY / MillimetresPerInch;
+void drawHeader(QPainter *painter, const TReportPages &pages, int pageNumber)
+{
+    const QRectF &band = pages.geometry.header;
+    painter->setClipRect(band);
+    painter->setPen(Qt::black);
+    painter->setFont(headerFont(false));
+    painter->drawText(band, Qt::AlignRight | Qt::AlignTop, QString::number(pageNumber));
+    painter->setFont(headerFont(true));
+    for (const TPlacedLine &line : pages.headerLabel)
+        painter->drawText(line.baseline, line.text);
+
+    const qreal y = band.top() + HeaderRuleMm * UnitsPerMm;
     QPen rule(Qt::black);
-    rule.setWidthF(qMax<qreal>(1.0, 0.2 * dpiY / MillimetresPerInch));
+    rule.setWidthF(0.2 * UnitsPerMm);
     painter->setPen(rule);
     painter->drawLine(QPointF(band.left(), y), QPointF(band.right(), y));
-    painter->restore();
 }
 
 } // namespace
 
-QString HeaderLabelText()
+QString HeaderLabelText(const QString &homePage)
 {
-    return QStringLiteral("Skarvel - все телепрограммы бесплатно (%1)").arg(QLatin1String(HomePageAddress));
+    const QString text = QStringLiteral("Skarvel - все телепрограммы бесплатно");
+    return homePage.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, homePage);
 }
 
 QSizeF PaperSizeMm(const QPaintDevice *device)
@@ -129,60 +173,84 @@ bool CheckSettings(const TPageSettings &s, QString *error, const QSizeF &paperMm
     return false;
 }
 
-TPageGeometry GeometryFor(const TPageSettings &s, const QPaintDevice *device)
+TPageGeometry GeometryFor(const TPageSettings &s, const QSizeF &paper)
 {
-    const double kx = device->logicalDpiX() / MillimetresPerInch;
-    const double ky = device->logicalDpiY() / MillimetresPerInch;
-    const QSizeF paper = PaperSizeMm(device);
     const double printableWidth = paper.width() - s.leftMm - s.rightMm;
     TPageGeometry g;
-    g.header = QRectF(s.leftMm * kx, s.topMm * ky, printableWidth * kx, HeaderHeightMm * ky);
+    g.header = QRectF(s.leftMm * UnitsPerMm, s.topMm * UnitsPerMm, printableWidth * UnitsPerMm,
+                      HeaderHeightMm * UnitsPerMm);
     const double detailTop = s.topMm + HeaderHeightMm;
     const double detailHeight = paper.height() - s.bottomMm - detailTop;
     const double width = columnWidthMm(s, paper);
     for (int c = 0; c < qMax(1, s.columns); ++c) {
         const double left = s.leftMm + c * (width + s.columnSpaceMm);
-        g.columns.append(QRectF(left * kx, detailTop * ky, width * kx, detailHeight * ky));
+        g.columns.append(QRectF(left * UnitsPerMm, detailTop * UnitsPerMm, width * UnitsPerMm,
+                                detailHeight * UnitsPerMm));
     }
     return g;
 }
 
-TReportPages Paginate(const QStringList &text, const TPageSettings &settings, QPaintDevice *device)
+TReportPages Paginate(const ReportText::TReportText &text, const TPageSettings &settings, const QSizeF &paperMm)
 {
     TReportPages pages;
-    pages.geometry = GeometryFor(settings, device);
+    pages.paperMm = paperMm;
+    pages.geometry = GeometryFor(settings, paperMm);
+    layOutHeader(&pages, HeaderLabelText(settings.homePage));
     const QList<QRectF> &columns = pages.geometry.columns;
-    const QFont font(settings.font, device);
-    const QFontMetricsF metrics(font, device);
+    const QFont font = LayoutFont(settings.font);
+    const QFontMetricsF metrics(font, layoutDevice());
     const qreal lineHeight = metrics.lineSpacing();
     const qreal ascent = metrics.ascent();
     const qreal width = columns.first().width();
     const qreal top = columns.first().top();
     const qreal bottom = columns.first().bottom();
+    // The further lines of a wrapped programme stand in by a time's width.
+    const qreal indent = qMin(metrics.horizontalAdvance(QStringLiteral("00:00 ")), width / 4);
+
+    const QStringList &lines = text.lines;
+    QList<bool> heading(lines.size(), false);
+    for (int at : text.headings)
+        if (at >= 0 && at < lines.size())
+            heading[at] = true;
 
     int page = 0;
     int column = 0;
     qreal y = top;
+    auto nextColumn = [&] {
+        y = top;
+        if (++column == columns.size()) {
+            column = 0;
+            ++page;
+        }
+    };
     QStringList pieces;
-    pages.lines.reserve(text.size());
-    for (const QString &line : text) {
-        pieces.clear();
-        wrapLine(line, font, metrics, width, device, &pieces);
-        for (QString &piece : pieces) {
+    pages.lines.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (heading[i] && y > top) {
+            // The heading, the headings and blank lines after it, and the
+            // first line of what they head stay in one column.
+            qreal needed = 0;
+            qsizetype j = i;
+            for (; j < lines.size() && (heading[j] || isBlank(lines[j])); ++j) {
+                wrapLine(lines[j], font, metrics, width, indent, &pieces);
+                needed += pieces.size() * lineHeight;
+            }
+            if (j < lines.size())
+                needed += lineHeight;
+            if (y + needed > bottom && top + needed <= bottom)
+                nextColumn();
+        }
+        wrapLine(lines[i], font, metrics, width, indent, &pieces);
+        for (qsizetype p = 0; p < pieces.size(); ++p) {
             // A line that does not fit goes to the next column; one taller than
             // a whole column still takes a column of its own (and is clipped).
-            if (y + lineHeight > bottom && y > top) {
-                y = top;
-                if (++column == columns.size()) {
-                    column = 0;
-                    ++page;
-                }
-            }
+            if (y + lineHeight > bottom && y > top)
+                nextColumn();
             TPlacedLine placed;
             placed.page = page;
             placed.column = column;
-            placed.baseline = QPointF(columns[column].left(), y + ascent);
-            placed.text = std::move(piece);
+            placed.baseline = QPointF(columns[column].left() + (p > 0 ? indent : 0), y + ascent);
+            placed.text = std::move(pieces[p]);
             pages.lines.append(std::move(placed));
             y += lineHeight;
         }
@@ -191,15 +259,12 @@ TReportPages Paginate(const QStringList &text, const TPageSettings &settings, QP
     return pages;
 }
 
-bool RenderReport(QPainter *painter, const QStringList &text, const TPageSettings &settings,
-                  const std::function<bool()> &newPage, QString *error)
+bool RenderPages(QPainter *painter, const TReportPages &pages, const TPageSettings &settings,
+                 const std::function<bool()> &newPage, QString *error)
 {
-    QPaintDevice *device = painter->device();
-    if (!CheckSettings(settings, error, PaperSizeMm(device)))
-        return false;
-    const TReportPages pages = Paginate(text, settings, device);
+    const QPaintDevice *device = painter->device();
     const QList<QRectF> &columns = pages.geometry.columns;
-    const QFont font(settings.font, device);
+    const QFont font = LayoutFont(settings.font);
 
     qsizetype next = 0;
     for (int page = 0; page < pages.pageCount; ++page) {
@@ -208,13 +273,19 @@ bool RenderReport(QPainter *painter, const QStringList &text, const TPageSetting
                 *error = QStringLiteral("Page %1 of the report could not be started.").arg(page + 1);
             return false;
         }
-        drawHeader(painter, pages.geometry.header, page + 1, device);
+        // Each page starts from a clean state: a clip left over from the
+        // last column of the page before would hide this page's header in
+        // the preview, which records every page on its own.
+        painter->save();
+        painter->setClipping(false);
+        painter->scale(device->logicalDpiX() / LayoutDpi, device->logicalDpiY() / LayoutDpi);
+        drawHeader(painter, pages, page + 1);
         painter->setFont(font);
         painter->setPen(settings.color);
         int clipColumn = -1;
         for (; next < pages.lines.size() && pages.lines[next].page == page; ++next) {
             const TPlacedLine &line = pages.lines[next];
-            if (line.text.trimmed().isEmpty())
+            if (isBlank(line.text))
                 continue;
             // Nothing is drawn outside its column: not over the bottom margin,
             // not into the next column.
@@ -224,12 +295,21 @@ bool RenderReport(QPainter *painter, const QStringList &text, const TPageSetting
             }
             painter->drawText(line.baseline, line.text);
         }
-        painter->setClipping(false);
+        painter->restore();
     }
     return true;
 }
 
-bool WriteReportPdf(const QString &path, const QStringList &text, const TPageSettings &settings,
+bool RenderReport(QPainter *painter, const ReportText::TReportText &text, const TPageSettings &settings,
+                  const std::function<bool()> &newPage, QString *error)
+{
+    const QSizeF paper = PaperSizeMm(painter->device());
+    if (!CheckSettings(settings, error, paper))
+        return false;
+    return RenderPages(painter, Paginate(text, settings, paper), settings, newPage, error);
+}
+
+bool WriteReportPdf(const QString &path, const ReportText::TReportText &text, const TPageSettings &settings,
                     const QString &title, QString *error)
 {
     QSaveFile file(path);

@@ -12,7 +12,7 @@
 #include <QPrinter>
 #include <QToolBar>
 
-void ShowReportPreview(QWidget *parent, const QString &title, int languageOffset, const QStringList &text,
+void ShowReportPreview(QWidget *parent, const QString &title, int languageOffset, const ReportText::TReportText &text,
                        const ReportLayout::TPageSettings &settings)
 {
     const bool russian = languageOffset == 200;
@@ -55,5 +55,8 @@ void ShowReportPreview(QWidget *parent, const QString &title, int languageOffset
                 TDialogs::Error(&preview, error);
         });
     }
+    // Opens at a readable size: the page's width fills the window.
+    if (auto *fitWidth = preview.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
     preview.exec();
 }

@@ -1,34 +1,41 @@
 #include "skarvel/print/ReportText.h"
 
-#include "skarvel/listings/TimeText.h"
 #include "skarvel/listings/WeekStore.h"
 #include "skarvel/selection/TSelectionStore.h"
 
 namespace ReportText {
 
-QStringList BuildSelectedPrintout(const TSelectionStore &selections, const std::array<QString, 7> &weekdayCaptions)
+TReportText BuildSelectedPrintout(const TSelectionStore &selections, const std::array<QString, 7> &weekdayCaptions)
 {
-    QStringList text;
-    text << QString::fromUtf8(SelectedTitle) << QString();
+    TReportText text;
+    text.AddHeading(QString::fromUtf8(SelectedTitle));
+    text.lines << QString();
     for (int d = 0; d < 7; ++d) {
-        text << weekdayCaptions[d] << QString();
-        text << selections.Lines(d);
-        text << QString();
+        text.AddHeading(weekdayCaptions[d]);
+        text.lines << QString();
+        text.lines << selections.Lines(d);
+        text.lines << QString();
     }
-    text << QString::fromUtf8(NextMondayTitle) << QString();
-    text << selections.Lines(WeekNaming::NextMonday);
+    text.AddHeading(QString::fromUtf8(NextMondayTitle));
+    text.lines << QString();
+    text.lines << selections.Lines(WeekNaming::NextMonday);
     return text;
 }
 
 bool BuildWeekPrintout(const QString &weekDir, const QList<bool> &tickedChannels,
                        const std::array<bool, 7> &tickedDays, const std::array<QString, 7> &weekdayCaptions,
-                       QStringList *text, QString *error)
+                       TReportText *text, QString *error)
 {
-    text->clear();
+    *text = TReportText();
+    // Each day's text, with the positions of its channel names.
     std::array<QStringList, 7> days;
+    std::array<QList<int>, 7> channelHeadings;
     QList<WeekStore::TChannelIndexEntry> channels;
     if (!WeekStore::ReadChannelIndex(weekDir, &channels, error))
         return false;
+    // Read once, when the first ticked channel needs it.
+    WeekStore::TTimeShiftTable corrections;
+    bool correctionsRead = false;
     for (int i = 0; i < channels.size(); ++i) {
         if (i >= tickedChannels.size() || !tickedChannels[i])
             continue;
@@ -42,29 +49,31 @@ bool BuildWeekPrintout(const QString &weekDir, const QList<bool> &tickedChannels
         QStringList lines;
         if (!WeekStore::ReadListingLines(weekDir, channel.fileName, &lines, error))
             return false;
-        for (QStringList &day : days)
-            day << QString() << channel.name;
-        WeekStore::TShift shift;
-        if (!WeekStore::LookupShift(channel.name, &shift, error))
-            return false;
-        int k = 0;
-        for (const QString &raw : lines) {
-            const QString line = TimeText::ApplyShift(raw, shift.hours, shift.minutes);
-            if (WeekStore::IsSeparatorLine(line))
-                ++k;
-            if (k > 7)
-                break;
-            if (k >= 1)
-                days[k - 1] << line;
+        for (int d = 0; d < 7; ++d) {
+            channelHeadings[d].append(int(days[d].size()) + 1);
+            days[d] << QString() << channel.name;
         }
+        if (!correctionsRead && !corrections.Read(error))
+            return false;
+        correctionsRead = true;
+        const std::array<QStringList, 7> blocks =
+            WeekStore::ShiftedDayBlocks(lines, corrections.Lookup(channel.name));
+        for (int d = 0; d < 7; ++d)
+            days[d] << blocks[d];
     }
-    *text << QString::fromUtf8(WeekTitle) << QString();
+    text->AddHeading(QString::fromUtf8(WeekTitle));
+    text->lines << QString();
     for (int d = 0; d < 7; ++d) {
         if (!tickedDays[d])
             continue;
-        *text << weekdayCaptions[d] << QString() << days[d];
+        text->AddHeading(weekdayCaptions[d]);
+        text->lines << QString();
+        const int start = int(text->lines.size());
+        for (int at : channelHeadings[d])
+            text->headings.append(start + at);
+        text->lines << days[d];
         if (d < 6)
-            *text << QString();
+            text->lines << QString();
     }
     return true;
 }

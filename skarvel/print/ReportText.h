@@ -17,8 +17,23 @@ inline const char *SelectedTitle = "Отобранные телепередач�
 inline const char *NextMondayTitle = "Следующий Понедельник";
 inline const char *WeekTitle = "Телепрограмма на неделю";
 
+// The report: its lines, and which of them are headings (titles, weekday
+// captions, channel names). The layout never leaves a heading alone at the
+// foot of a column.
+struct TReportText
+{
+    QStringList lines;
+    QList<int> headings; // positions in lines, ascending
+
+    void AddHeading(const QString &line)
+    {
+        headings.append(int(lines.size()));
+        lines.append(line);
+    }
+};
+
 // The selections of all seven weekdays and of the next Monday.
-QStringList BuildSelectedPrintout(const TSelectionStore &selections, const std::array<QString, 7> &weekdayCaptions);
+TReportText BuildSelectedPrintout(const TSelectionStore &selections, const std::array<QString, 7> &weekdayCaptions);
 
 // The full listings of the ticked channels (by position in the week's channel
 // index) for the ticked weekdays, with each channel's correction applied.
@@ -26,6 +41,6 @@ QStringList BuildSelectedPrintout(const TSelectionStore &selections, const std::
 // read or a correction is malformed.
 bool BuildWeekPrintout(const QString &weekDir, const QList<bool> &tickedChannels,
                        const std::array<bool, 7> &tickedDays, const std::array<QString, 7> &weekdayCaptions,
-                       QStringList *text, QString *error);
+                       TReportText *text, QString *error);
 
 } // namespace ReportText

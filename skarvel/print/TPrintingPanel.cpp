@@ -223,7 +223,7 @@ void TPrintingPanel::FlatCheckBox8Click()
         box->setChecked(all);
 }
 
-QStringList TPrintingPanel::BuildSelectedPrintout() const
+ReportText::TReportText TPrintingPanel::BuildSelectedPrintout() const
 {
     std::array<QString, 7> captions;
     for (int d = 0; d < 7; ++d)
@@ -231,7 +231,7 @@ QStringList TPrintingPanel::BuildSelectedPrintout() const
     return ReportText::BuildSelectedPrintout(week_.Selections(), captions);
 }
 
-bool TPrintingPanel::BuildWeekPrintout(QStringList *text)
+bool TPrintingPanel::BuildWeekPrintout(ReportText::TReportText *text)
 {
     emit DayViewsUsed();
     QString error;
@@ -251,7 +251,7 @@ bool TPrintingPanel::BuildWeekPrintout(QStringList *text)
     return true;
 }
 
-bool TPrintingPanel::BuildPrintout(QStringList *text)
+bool TPrintingPanel::BuildPrintout(ReportText::TReportText *text)
 {
     if (FlatSpeedButton15->isChecked()) {
         *text = BuildSelectedPrintout();
@@ -262,7 +262,7 @@ bool TPrintingPanel::BuildPrintout(QStringList *text)
 
 void TPrintingPanel::FlatButton1Click()
 {
-    QStringList text;
+    ReportText::TReportText text;
     if (!BuildPrintout(&text))
         return;
     ReportLayout::TPageSettings settings;
@@ -275,6 +275,7 @@ void TPrintingPanel::FlatButton1Click()
     // The listing font, as the day views show it.
     settings.font = font_.ShownFont();
     settings.color = font_.ShownColor();
+    settings.homePage = QStringLiteral("http://www.skarvel.example/");
     QString error;
     if (!ReportLayout::CheckSettings(settings, &error)) {
         TDialogs::Error(this, error);

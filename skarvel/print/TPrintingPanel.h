@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skarvel/print/ReportText.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -59,9 +61,9 @@ public:
     void FlatCheckBox8Click();
     void FlatButton1Click();
     // The report text of the chosen printout; false after an error was reported.
-    bool BuildPrintout(QStringList *text);
-    QStringList BuildSelectedPrintout() const;
-    bool BuildWeekPrintout(QStringList *text);
+    bool BuildPrintout(ReportText::TReportText *text);
+    ReportText::TReportText BuildSelectedPrintout() const;
+    bool BuildWeekPrintout(ReportText::TReportText *text);
     void RetranslateUi();
 
 signals:

@@ -45,6 +45,22 @@ bool HasControlCharacter(const QString &text)
     return false;
 }
 
+// Copies one of the built-in icons into the user's icon folder, where the
+// desktop finds it; its path goes into the entry's Icon key.
+bool InstallIcon(const QString &name, QString *iconPath, QString *error)
+{
+    QFile source(QStringLiteral(":/icons/%1.svg").arg(name));
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("The icon \"%1\" is missing from the program.").arg(name);
+        return false;
+    }
+    const QString path = IconFilePath(name);
+    if (!WriteEntry(path, QString::fromUtf8(source.readAll()), false, error))
+        return false;
+    *iconPath = path;
+    return true;
+}
+
 QString Directory(const QString &dir)
 {
     QString d = QDir::cleanPath(QDir(dir).absolutePath());
@@ -65,6 +81,12 @@ QString LauncherFilePath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
         .filePath(QStringLiteral("skarvel.desktop"));
+}
+
+QString IconFilePath(const QString &name)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("icons/hicolor/scalable/apps/%1.svg").arg(name));
 }
 
 QString ExecArgument(const QString &argument)
@@ -110,6 +132,9 @@ bool WriteAutostart(const QString &programDir, bool minimized, QString *error)
         *error = QStringLiteral("The program folder \"%1\" cannot be written into an autostart entry.").arg(dir);
         return false;
     }
+    QString icon;
+    if (!InstallIcon(QStringLiteral("dromlet"), &icon, error))
+        return false;
     QString exec = ExecArgument(dir + QStringLiteral("dromlet"));
     if (minimized)
         exec += QStringLiteral(" --minimized");
@@ -119,9 +144,10 @@ bool WriteAutostart(const QString &programDir, bool minimized, QString *error)
                                         "Comment=Announces the selected TV programmes of the day\n"
                                         "Exec=%1\n"
                                         "Path=%2\n"
+                                        "Icon=%3\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(exec, StringValue(dir));
+                             .arg(exec, StringValue(dir), StringValue(icon));
     return WriteEntry(AutostartFilePath(), text, false, error);
 }
 
@@ -147,13 +173,17 @@ bool WriteLauncher(const QString &executable, QString *error)
         *error = QStringLiteral("The program path \"%1\" cannot be written into a launcher.").arg(exe);
         return false;
     }
+    QString icon;
+    if (!InstallIcon(QStringLiteral("skarvel"), &icon, error))
+        return false;
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Skarvel\n"
                                         "Exec=%1\n"
                                         "Path=%2\n"
+                                        "Icon=%3\n"
                                         "Terminal=false\n")
-                             .arg(ExecArgument(exe), StringValue(dir));
+                             .arg(ExecArgument(exe), StringValue(dir), StringValue(icon));
     return WriteEntry(LauncherFilePath(), text, true, error);
 }
 

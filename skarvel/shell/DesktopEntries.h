@@ -12,6 +12,10 @@ QString AutostartFilePath();
 // "skarvel.desktop" in the user's desktop folder.
 QString LauncherFilePath();
 
+// Where the built-in icon of that name ("skarvel", "dromlet") is put for the
+// entries: the user's icon folder.
+QString IconFilePath(const QString &name);
+
 // Writes the autostart entry that starts programDir/dromlet in programDir,
 // with "--minimized" when it is to start in the tray.
 bool WriteAutostart(const QString &programDir, bool minimized, QString *error);

@@ -197,10 +197,17 @@ void TFormStorage::Restore(const TSettingsStore &store, QWidget *window)
 
 bool TFormStorage::Save(TSettingsStore &store, const QWidget *window, QString *error) const
 {
-    if (!FormStorage::SavePlacement(store, window, error))
-        return false;
-    for (const auto &stored : std::as_const(storedProperties_))
-        if (!FormStorage::SaveProperty(store, stored.first, stored.second, error))
-            return false;
-    return true;
+    // One write of the settings file for all values, not one per value.
+    store.BeginBatch();
+    bool ok = FormStorage::SavePlacement(store, window, error);
+    for (const auto &stored : std::as_const(storedProperties_)) {
+        if (!ok)
+            break;
+        ok = FormStorage::SaveProperty(store, stored.first, stored.second, error);
+    }
+    if (!store.EndBatch() && ok) {
+        *error = store.LastError();
+        ok = false;
+    }
+    return ok;
 }

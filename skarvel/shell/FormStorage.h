@@ -60,7 +60,8 @@ public:
     // Adds a control's property to the values kept in section "fm".
     void StoreProperty(QWidget *control, const char *property);
     void Restore(const TSettingsStore &store, QWidget *window);
-    // False with error set at the first write that failed.
+    // All values in one write of the settings file. False with error set
+    // when it failed.
     bool Save(TSettingsStore &store, const QWidget *window, QString *error) const;
 
 private:

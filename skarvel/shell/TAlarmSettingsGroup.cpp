@@ -89,17 +89,17 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
 
     FlatCheckBox11 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox11"),
                                   QStringLiteral("Только звуковой сигнал, без вывода окна сообщения"));
-    FlatCheckBox12 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox12"), QStringLiteral("Запускать вместе с Windows"));
+    FlatCheckBox12 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox12"), QStringLiteral("Запускать вместе с системой"));
     FlatCheckBox12->setToolTip(QStringLiteral("Dromlet запускается при входе в систему"));
     FlatCheckBox13 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox13"), QStringLiteral("Запускать в свернутом виде"));
     FlatCheckBox13->setToolTip(QStringLiteral("При входе в систему Dromlet сразу уходит в трей"));
     grid->addWidget(FlatCheckBox11, 4, 0, 1, 2);
     grid->addWidget(FlatCheckBox12, 5, 0, 1, 2);
     grid->addWidget(FlatCheckBox13, 6, 0, 1, 2);
-    // The autostart boxes act at once; a restored state counts as a change, so a
-    // checked box rewrites the entry with the directory of this start.
-    connect(FlatCheckBox12, &QCheckBox::toggled, this, &TAlarmSettingsGroup::FlatCheckBox12Click);
-    connect(FlatCheckBox13, &QCheckBox::toggled, this, &TAlarmSettingsGroup::FlatCheckBox13Click);
+    // The autostart boxes act at once on a click. The state restored at start
+    // is written by RefreshAutostart, which stays quiet.
+    connect(FlatCheckBox12, &QCheckBox::clicked, this, &TAlarmSettingsGroup::FlatCheckBox12Click);
+    connect(FlatCheckBox13, &QCheckBox::clicked, this, &TAlarmSettingsGroup::FlatCheckBox13Click);
     storage.StoreProperty(FlatCheckBox12, "checked");
     storage.StoreProperty(FlatCheckBox13, "checked");
 
@@ -116,6 +116,10 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
 void TAlarmSettingsGroup::RetranslateUi()
 {
     FlatSpeedButton32->setText(TextOf(85));
+    // On this system the alarm starts with the desktop session, not with Windows.
+    FlatCheckBox12->setText(TTextTable::LanguageOffset() == TTextTable::Russian
+                                ? QStringLiteral("Запускать вместе с системой")
+                                : QStringLiteral("Start with the system"));
 }
 
 void TAlarmSettingsGroup::FlatSpeedButton44Click()

@@ -76,10 +76,8 @@ TSkarvelForm::TSkarvelForm(QWidget *parent)
 
 TSkarvelForm::~TSkarvelForm()
 {
-    if (!closed_) {
-        SaveFormStorage();
-        FormClose();
-    }
+    if (!closed_)
+        KeepAndClose();
     // The panels go first, while what they share still exists.
     delete takeCentralWidget();
 }
@@ -545,11 +543,19 @@ void TSkarvelForm::FormShow()
 
 void TSkarvelForm::closeEvent(QCloseEvent *event)
 {
-    if (!closed_) {
-        SaveFormStorage();
-        FormClose();
-    }
+    if (!closed_)
+        KeepAndClose();
     event->accept();
+}
+
+// Everything the window keeps at close reaches the settings file in one
+// write with one sync, not one rewrite of the file per value.
+void TSkarvelForm::KeepAndClose()
+{
+    if (settings_)
+        settings_->BeginBatch();
+    SaveFormStorage();
+    FormClose();
 }
 
 void TSkarvelForm::FormClose()
@@ -560,6 +566,8 @@ void TSkarvelForm::FormClose()
     if (!settings_)
         return;
     SaveAtClose();
+    if (!settings_->EndBatch())
+        ReportError(settings_->LastError());
     settings_.reset();
 }
 

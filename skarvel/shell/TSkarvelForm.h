@@ -111,6 +111,7 @@ private:
     void ShowDateLabels();
     bool SaveListingFont();
     void SaveAtClose();
+    void KeepAndClose();
     // Window placement and stored properties in section "fm".
     void RestoreFormStorage();
     void SaveFormStorage();

@@ -22,6 +22,8 @@ private slots:
     void writesAsText();
     void everyWriteReachesTheFile();
     void failedWriteNamesTheValue();
+    void batchIsWrittenOnceAtItsEnd();
+    void failedBatchNamesItsValues();
     void deadWritersLeaveNothingBehind_data();
     void deadWritersLeaveNothingBehind();
     void liveWritersLockIsRespected();
@@ -154,6 +156,47 @@ void TestSettingsStore::failedWriteNamesTheValue()
     QVERIFY(store.WriteFlag(QStringLiteral("Proxy"), QStringLiteral("proxy"), true));
     QVERIFY(store.LastError().isEmpty());
     QVERIFY(fileText().contains("proxy=1"));
+}
+
+void TestSettingsStore::batchIsWrittenOnceAtItsEnd()
+{
+    TSettingsStore store;
+    QVERIFY(store.WriteText(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng")));
+    // Read straight from disk: a second store in this process would share the
+    // pending values and write them when it closes.
+    auto onDisk = [path = store.FileName()] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = onDisk();
+    store.BeginBatch();
+    QVERIFY(store.WriteInteger(QStringLiteral("fm"), QStringLiteral("ShowCmd"), 3));
+    store.BeginBatch(); // a batch inside another joins it
+    QVERIFY(store.WriteText(QStringLiteral("Font"), QStringLiteral("Name"), QStringLiteral("Arial")));
+    QVERIFY(store.EndBatch());
+    QCOMPARE(onDisk(), before);
+    QVERIFY(store.EndBatch());
+    const QByteArray after = onDisk();
+    QVERIFY2(after.contains("ShowCmd=3") && after.contains("Name=Arial") && after.contains("Lang=eng"),
+             after.constData());
+    // Outside a batch every write reaches the file at once again.
+    QVERIFY(store.WriteFlag(QStringLiteral("Proxy"), QStringLiteral("proxy"), true));
+    QVERIFY(fileText().contains("proxy=1"));
+}
+
+void TestSettingsStore::failedBatchNamesItsValues()
+{
+    TSettingsStore store;
+    QVERIFY(store.WriteText(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng")));
+    const QString path = store.FileName();
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkpath(path));
+    store.BeginBatch();
+    QVERIFY(store.WriteText(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("h")));
+    QVERIFY(store.WriteInteger(QStringLiteral("Proxy"), QStringLiteral("port"), 1));
+    QVERIFY(!store.EndBatch());
+    QVERIFY2(store.LastError().contains(QStringLiteral("Proxy\\host, Proxy\\port")), qPrintable(store.LastError()));
+    QVERIFY(QDir(path).removeRecursively());
 }
 
 void TestSettingsStore::deadWritersLeaveNothingBehind_data()

@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QtTest>
 
 class TestTextFiles : public QObject
@@ -63,6 +64,34 @@ private slots:
         QCOMPARE(dir.Read("dats.dat"), QByteArray("05.01.2004\r\n12.01.2004\r\n19.01.2004\r\n"));
         QVERIFY(TextFile::AppendLine("new.dat", "x", nullptr));
         QCOMPARE(dir.Read("new.dat"), QByteArray("x\r\n"));
+    }
+
+    void decodeIsCp1251ByteForByte()
+    {
+        QCOMPARE(TextFile::Decode("\xcf\xf0\xe8\xe2\xe5\xf2 \xb9 \x88 \xa8"), QString::fromUtf8("Привет № € Ё"));
+        // Every byte, in one run, exactly as Qt's converter gives it: one
+        // character per byte and nothing carried from one byte to the next.
+        QByteArray all;
+        for (int b = 255; b >= 0; --b)
+            all += char(b);
+        QStringDecoder decoder("windows-1251");
+        const QString expected = decoder(all);
+        QCOMPARE(TextFile::Decode(all), expected);
+        QCOMPARE(TextFile::DecodeLines({all, "A"}), QStringList({expected, "A"}));
+    }
+
+    void readDecodedLinesSplitsAsBytesDo()
+    {
+        TTempProgramDir dir;
+        const QByteArray data("\xc0\r\nb\n\r\n\r\r\n \nlast \xff");
+        dir.Write("mixed.dat", data);
+        QStringList lines;
+        QVERIFY(TextFile::ReadDecodedLines("mixed.dat", &lines, nullptr));
+        QCOMPARE(lines, TextFile::DecodeLines(TextFile::SplitLines(data)));
+        QCOMPARE(lines.size(), 6);
+        QString error;
+        QVERIFY(!TextFile::ReadDecodedLines("missing.dat", &lines, &error));
+        QVERIFY2(error.contains("missing.dat"), qPrintable(error));
     }
 
     void encodeReplacesWhatCp1251CannotHold()

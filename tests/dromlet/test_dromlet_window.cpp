@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -29,6 +31,7 @@ class TestDromletWindow : public QObject
 private slots:
     void windowShape();
     void textsAreShownWhole();
+    void trayTooltipSaysWhatIsNext();
     void minimisingHidesAndShowBringsBack();
     void withoutTrayMinimisedStaysOnTaskBar();
     void closingReportsTheEnd();
@@ -64,6 +67,26 @@ void TestDromletWindow::textsAreShownWhole()
              QStringLiteral("Инициализация.\nЧерез одну минуту Dromlet начнет работать."));
     w.SetStartingText(QStringLiteral("Начинается: 20:00 Новости - Канал 1"));
     QCOMPARE(w.StartingBox()->toPlainText(), QStringLiteral("Начинается: 20:00 Новости - Канал 1"));
+
+    // At the design size the start text fits its box: nothing to scroll to.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTextEdit *box = w.WaitingBox();
+    QTRY_COMPARE(box->document()->textWidth(), qreal(box->viewport()->width()));
+    QVERIFY2(box->document()->size().height() <= box->viewport()->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(box->document()->size().height()).arg(box->viewport()->height())));
+    QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+}
+
+// The tray icon's tooltip says what the alarm waits for.
+void TestDromletWindow::trayTooltipSaysWhatIsNext()
+{
+    TDromletWindow w(QStringLiteral("/nowhere"));
+    w.SetWaitingText(QStringLiteral("Ждем передачу: 20:00 Новости - Канал 1"));
+    w.AddTrayIcon();
+    QCOMPARE(w.TrayIcon()->toolTip(), QStringLiteral("Dromlet 2.4\nЖдем передачу: 20:00 Новости - Канал 1"));
+    w.SetWaitingText(TSelectionAlarm::NothingLeftText());
+    QCOMPARE(w.TrayIcon()->toolTip(), QStringLiteral("Dromlet 2.4\nБольше на сегодня отобранных нет"));
 }
 
 void TestDromletWindow::minimisingHidesAndShowBringsBack()

@@ -90,6 +90,7 @@ private slots:
     void otherSeparatorAndBadLeadSkipLines();
     void leadIsReadOnceAtStart();
     void unreadableFileKeepsPendingAlarm();
+    void unreadableFileWithNothingPendingIsSaid();
     void clockChangeDayRingsOnWallClockTime();
     void signalProgramme_data();
     void signalProgramme();
@@ -350,6 +351,26 @@ void TestSelectionAlarm::unreadableFileKeepsPendingAlarm()
     rig.RunUntil(At(Wednesday, 20, 0));
     QCOMPARE(rig.outputs.Signals().size(), 2);
     QCOMPARE(rig.outputs.Signals().last(), QStringLiteral("Начинается: 20:00 Фильм"));
+}
+
+// A file that cannot be read from the start: the window says so instead of
+// the start text, and the search goes on once it can be read.
+void TestSelectionAlarm::unreadableFileWithNothingPendingIsSaid()
+{
+    TAlarmRig rig(At(Wednesday, 19, 0));
+    QVERIFY(QDir().mkpath(rig.dir.FilePath(WednesdayFile)));
+    rig.Start();
+    rig.RunUntil(At(Wednesday, 19, 1));
+    QCOMPARE(rig.outputs.waiting, TSelectionAlarm::UnreadableText(QStringLiteral("06092004/selsr")));
+    QVERIFY(rig.outputs.waiting.contains(QStringLiteral("06092004/selsr")));
+    QCOMPARE(rig.outputs.Shows(), 0);
+    rig.RunUntil(At(Wednesday, 19, 3));
+    QCOMPARE(rig.outputs.waiting, TSelectionAlarm::UnreadableText(QStringLiteral("06092004/selsr")));
+
+    QVERIFY(QDir().rmdir(rig.dir.FilePath(WednesdayFile)));
+    rig.dir.WriteLines(WednesdayFile, {QStringLiteral("20:00 Фильм")});
+    rig.RunUntil(At(Wednesday, 19, 4));
+    QCOMPARE(rig.outputs.waiting, QStringLiteral("Ждем передачу: 20:00 Фильм"));
 }
 
 void TestSelectionAlarm::clockChangeDayRingsOnWallClockTime()

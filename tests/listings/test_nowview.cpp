@@ -79,6 +79,35 @@ private slots:
         QCOMPARE(list, expected);
     }
 
+    // A guide that covers only part of the week: each separator line opens the
+    // next day, so empty blocks do not shift the days after them, and lines
+    // before the first separator (the file's header) are no programmes.
+    void partialWeekPlacesEachBlockOnItsDay_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Monday is not covered") << at(5, 21, 10) << QStringList();
+        QTest::newRow("Wednesday 21:10") << at(7, 21, 10)
+                                         << QStringList{"21:00 21:00 Фильм - Канал 3"};
+        QTest::newRow("after midnight inside Wednesday's block")
+            << at(8, 0, 40) << QStringList{"00:30 0.30 Ночь - Канал 3"};
+        QTest::newRow("Thursday's block starts from its own morning")
+            << at(8, 6, 10) << QStringList{"06:00 06:00 Утро чт - Канал 3"};
+        QTest::newRow("Friday after the last block") << at(9, 6, 10) << QStringList();
+    }
+    void partialWeekPlacesEachBlockOnItsDay()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QStringList, expected);
+        dir->WriteLines("05012004/aplp.dat", {"Канал 3:k3.txt"});
+        dir->WriteLines("05012004/k3.txt", {"07.01 - 08.01 заголовок", "", " ", "", "21:00 Фильм", "22:30 Кино",
+                                            "0.30 Ночь", " ", "06:00 Утро чт", "08:00 Новости чт"});
+        QStringList list;
+        QString error;
+        QCOMPARE(NowView::BuildNowList(now, 1, &list, &error), NowView::TNowStatus::Built);
+        QCOMPARE(list, expected);
+    }
+
     void weekWithoutIndexGivesAnEmptyList()
     {
         QStringList list{"old"};

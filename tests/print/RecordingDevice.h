@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPointF>
 #include <QString>
+#include <QTransform>
 
 // A paint device that keeps what is drawn on it: every text item with its
 // page and position, and every line. Pages advance through NewPage().
@@ -27,19 +28,25 @@ public:
     TRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
+    // The painter leaves transforms to an engine that claims every feature.
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & QPaintEngine::DirtyTransform)
+            transform = state.transform();
+    }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     void drawPath(const QPainterPath &) override {}
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawTextItem(const QPointF &p, const QTextItem &item) override { texts.append({page, p, item.text()}); }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override { texts.append({page, transform.map(p), item.text()}); }
     void drawLines(const QLineF *lines, int count) override
     {
         for (int i = 0; i < count; ++i)
-            this->lines.append({page, lines[i]});
+            this->lines.append({page, transform.map(lines[i])});
     }
     Type type() const override { return QPaintEngine::User; }
 
     int page = 0;
+    QTransform transform;
     QList<TText> texts;
     QList<TLine> lines;
 };

@@ -7,7 +7,14 @@
 #include "skarvel/shell/TTextTable.h"
 #include "tests/support/TWindowRig.h"
 
+#include "skarvel/print/ReportPreview.h"
+
 #include <QAction>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -55,6 +62,52 @@ void closePreviewWhenShown(TSeenPreview *seen, int attempt = 0)
         }
         preview->reject();
     });
+}
+
+// Runs check on the modal preview once it is shown, then closes it.
+void whenPreviewShown(std::function<void(QPrintPreviewDialog *)> check, int attempt = 0)
+{
+    QTimer::singleShot(20, [check, attempt] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!preview) {
+            if (attempt < 500)
+                whenPreviewShown(check, attempt + 1);
+            return;
+        }
+        check(preview);
+        preview->reject();
+    });
+}
+
+// Dark pixels in the header band (10 to 17 mm from the top) of each page the
+// preview shows, drawn at a twentieth of the printer's resolution.
+QList<int> headerInkPerPage(QPrintPreviewDialog *preview)
+{
+    QList<QGraphicsItem *> items = preview->findChild<QGraphicsView *>()->scene()->items();
+    std::sort(items.begin(), items.end(),
+              [](QGraphicsItem *a, QGraphicsItem *b) { return a->pos().y() < b->pos().y(); });
+    QList<int> ink;
+    for (QGraphicsItem *item : items) {
+        // The paper lies at (0, 0) with a shadow border around it.
+        const QRectF bounds = item->boundingRect();
+        const double border = -bounds.left() / 20;
+        const double perMm = (bounds.width() / 20 - 2 * border) / 210;
+        QImage image(qCeil(bounds.width() / 20), qCeil(bounds.height() / 20), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(1.0 / 20, 1.0 / 20);
+        painter.translate(-bounds.topLeft());
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = bounds;
+        item->paint(&painter, &option, nullptr);
+        painter.end();
+        ink.append(0);
+        for (int y = qRound(border + 10 * perMm); y < qRound(border + 17 * perMm); ++y)
+            for (int x = qRound(border); x < qRound(border + 210 * perMm); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ++ink.last();
+    }
+    return ink;
 }
 
 } // namespace
@@ -182,6 +235,33 @@ private slots:
         form.Panel5->FlatButton1->click();
         QVERIFY(seen.seen);
         QVERIFY2(seen.pages >= 2, qPrintable(QString::number(seen.pages)));
+    }
+
+    // Every page of the preview carries its header, and the preview opens at
+    // the page's width.
+    void previewShowsEveryPageWithItsHeaderAtPageWidth()
+    {
+        ReportText::TReportText text;
+        for (int i = 0; i < 300; ++i)
+            text.lines << QStringLiteral("%1:00 Передача").arg(i % 24, 2, 10, QLatin1Char('0'));
+        ReportLayout::TPageSettings settings;
+        settings.columns = 1;
+        settings.font = QFont(QStringLiteral("DejaVu Sans"), 10);
+        QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+        QList<int> ink;
+        int pageCount = 0;
+        whenPreviewShown([&](QPrintPreviewDialog *preview) {
+            auto *widget = preview->findChild<QPrintPreviewWidget *>();
+            zoom = widget->zoomMode();
+            pageCount = widget->pageCount();
+            ink = headerInkPerPage(preview);
+        });
+        ShowReportPreview(nullptr, QStringLiteral("Skarvel"), 0, text, settings);
+        QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
+        QVERIFY(pageCount >= 3);
+        QCOMPARE(ink.size(), pageCount);
+        for (int page = 0; page < ink.size(); ++page)
+            QVERIFY2(ink[page] > 50, qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(ink[page])));
     }
 
     void columnsThatDoNotFitAreReportedWithoutPreview()

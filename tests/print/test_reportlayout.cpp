@@ -28,9 +28,9 @@ struct TDrawnLine
 
 // Column rectangles of the settings, in device pixels, worked out here from
 // the page size and the spin box values.
-QList<QRectF> expectedColumns(const ReportLayout::TPageSettings &s)
+QList<QRectF> expectedColumns(const ReportLayout::TPageSettings &s, int dpi = Dpi)
 {
-    const double k = Dpi / 25.4;
+    const double k = dpi / 25.4;
     const double width = (210.0 - s.leftMm - s.rightMm - (s.columns - 1) * s.columnSpaceMm) / s.columns;
     const double top = s.topMm + 7.1;
     QList<QRectF> out;
@@ -50,7 +50,7 @@ ReportLayout::TPageSettings settingsOf(int columns, int space, int margin, int p
     return s;
 }
 
-QStringList numberedReport(int count, bool withLongLines)
+ReportText::TReportText numberedReport(int count, bool withLongLines)
 {
     QStringList text;
     for (int i = 0; i < count; ++i) {
@@ -62,7 +62,24 @@ QStringList numberedReport(int count, bool withLongLines)
         if (i % 10 == 9)
             text << QString();
     }
-    return text;
+    return {text, {}};
+}
+
+ReportText::TReportText plain(const QStringList &lines)
+{
+    return {lines, {}};
+}
+
+// Line height and widths as the layout measures them, in layout units.
+QFontMetricsF layoutMetrics(const QFont &font)
+{
+    return QFontMetricsF(ReportLayout::LayoutFont(font));
+}
+
+int linesPerColumn(const ReportLayout::TPageSettings &s)
+{
+    const ReportLayout::TPageGeometry g = ReportLayout::GeometryFor(s, QSizeF(210, 297));
+    return int(std::floor(g.columns.first().height() / layoutMetrics(s.font).lineSpacing()));
 }
 
 } // namespace
@@ -78,14 +95,14 @@ class TestReportLayout : public QObject
 
     // Renders on a fresh recording device and sorts what was drawn into the
     // header and the body lines.
-    bool render(const QStringList &text, const ReportLayout::TPageSettings &s)
+    bool render(const ReportText::TReportText &text, const ReportLayout::TPageSettings &s, int dpi = Dpi)
     {
-        TRecordingDevice device(Dpi);
+        TRecordingDevice device(dpi);
         QPainter painter(&device);
         QString error;
         const bool ok = ReportLayout::RenderReport(&painter, text, s, [&device] { return device.NewPage(); }, &error);
         painter.end();
-        const QList<QRectF> columns = expectedColumns(s);
+        const QList<QRectF> columns = expectedColumns(s, dpi);
         pages = device.Engine().page + 1;
         body.clear();
         header.clear();
@@ -132,7 +149,7 @@ private slots:
         QFETCH(int, pointSize);
         QFETCH(int, lines);
         const ReportLayout::TPageSettings s = settingsOf(columns, space, margin, pointSize);
-        const QStringList text = numberedReport(lines, true);
+        const ReportText::TReportText text = numberedReport(lines, true);
         QVERIFY(render(text, s));
         QVERIFY(pages > 1);
 
@@ -148,18 +165,20 @@ private slots:
         QString drawn;
         for (const TDrawnLine &l : reading)
             drawn += l.text;
-        QCOMPARE(withoutBlanks(drawn), withoutBlanks(text.join(QString())));
+        QCOMPARE(withoutBlanks(drawn), withoutBlanks(text.lines.join(QString())));
 
-        TRecordingDevice device(Dpi);
-        const QFontMetricsF metrics(QFont(s.font, &device), &device);
+        // Inside its column, measured as the layout measures (layout units
+        // scaled to the device).
+        const QFontMetricsF metrics = layoutMetrics(s.font);
+        const double k = Dpi / ReportLayout::LayoutDpi;
         const QList<QRectF> rects = expectedColumns(s);
         for (const TDrawnLine &l : body) {
             QVERIFY2(l.column >= 0, qPrintable(l.text));
             const QRectF &r = rects[l.column];
-            QVERIFY2(qAbs(l.left - r.left()) < 0.5, qPrintable(l.text));
-            QVERIFY2(l.baseline - metrics.ascent() >= r.top() - 0.01, qPrintable(l.text));
-            QVERIFY2(l.baseline + metrics.descent() <= r.bottom() + 0.01, qPrintable(l.text));
-            QVERIFY2(metrics.horizontalAdvance(l.text.trimmed()) <= r.width() + 0.5, qPrintable(l.text));
+            QVERIFY2(l.left >= r.left() - 0.5 && l.left <= r.left() + r.width() / 4 + 0.5, qPrintable(l.text));
+            QVERIFY2(l.baseline - metrics.ascent() * k >= r.top() - 0.01, qPrintable(l.text));
+            QVERIFY2(l.baseline + metrics.descent() * k <= r.bottom() + 0.01, qPrintable(l.text));
+            QVERIFY2(l.left + metrics.horizontalAdvance(l.text.trimmed()) * k <= r.right() + 0.5, qPrintable(l.text));
         }
 
         // A header on every page: the label, the page number, the rule under them.
@@ -199,13 +218,11 @@ private slots:
         QFETCH(int, wholePages);
         QFETCH(int, expectedPages);
         const ReportLayout::TPageSettings s = settingsOf(columns, 0, 10, 8);
-        TRecordingDevice device(Dpi);
-        const QFontMetricsF metrics(QFont(s.font, &device), &device);
-        const int perColumn = int(std::floor(expectedColumns(s).first().height() / metrics.lineSpacing()));
+        const int perColumn = linesPerColumn(s);
         QStringList text;
         for (int i = 0; i < wholePages * perColumn * columns + extraLines; ++i)
             text << QStringLiteral("%1 Передача").arg(i);
-        QVERIFY(render(text, s));
+        QVERIFY(render(plain(text), s));
         QCOMPARE(pages, expectedPages);
         QCOMPARE(body.size(), text.size());
     }
@@ -216,7 +233,7 @@ private slots:
         QString error;
         QVERIFY(!ReportLayout::CheckSettings(s, &error));
         QVERIFY(error.contains("5 columns"));
-        QVERIFY(!render({"a"}, s));
+        QVERIFY(!render(plain({"a"}), s));
         QVERIFY(body.isEmpty());
         QVERIFY(ReportLayout::CheckSettings(settingsOf(1, 0, 100, 8), &error));
     }
@@ -228,18 +245,158 @@ private slots:
         writer.setResolution(Dpi);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
         const ReportLayout::TReportPages pages =
-            ReportLayout::Paginate({"a"}, settingsOf(1, 0, 10, 8), &writer);
-        QCOMPARE(qRound(pages.geometry.columns.first().width()), qRound((297 - 20) * Dpi / 25.4));
-        QCOMPARE(qRound(pages.geometry.columns.first().bottom()), qRound((210 - 10) * Dpi / 25.4));
+            ReportLayout::Paginate(plain({"a"}), settingsOf(1, 0, 10, 8), ReportLayout::PaperSizeMm(&writer));
+        const double k = ReportLayout::LayoutDpi / 25.4;
+        QCOMPARE(qRound(pages.geometry.columns.first().width()), qRound((297 - 20) * k));
+        QCOMPARE(qRound(pages.geometry.columns.first().bottom()), qRound((210 - 10) * k));
+    }
+
+    // The preview, the printer and the PDF file get the same pages: the
+    // layout does not depend on the resolution of the device.
+    void samePagesOnEveryDevice_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("3 columns, 8 pt") << 3 << 8;
+        QTest::newRow("2 columns, 11 pt") << 2 << 11;
+    }
+    void samePagesOnEveryDevice()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, pointSize);
+        const ReportLayout::TPageSettings s = settingsOf(columns, 3, 10, pointSize);
+        const ReportText::TReportText text = numberedReport(6000, true);
+        QList<QList<TDrawnLine>> drawn;
+        QList<int> pageCounts;
+        for (int dpi : {96, 300, 600, 1200}) {
+            QVERIFY(render(text, s, dpi));
+            pageCounts.append(pages);
+            QList<TDrawnLine> scaled = body;
+            for (TDrawnLine &l : scaled) {
+                l.baseline *= 1200.0 / dpi;
+                l.left *= 1200.0 / dpi;
+            }
+            drawn.append(scaled);
+        }
+        QVERIFY(pageCounts.first() > 20);
+        for (int i = 1; i < drawn.size(); ++i) {
+            QCOMPARE(pageCounts[i], pageCounts.first());
+            QCOMPARE(drawn[i].size(), drawn.first().size());
+            for (int j = 0; j < drawn[i].size(); ++j) {
+                QCOMPARE(drawn[i][j].page, drawn.first()[j].page);
+                QCOMPARE(drawn[i][j].column, drawn.first()[j].column);
+                QVERIFY(qAbs(drawn[i][j].baseline - drawn.first()[j].baseline) < 1.0);
+            }
+        }
+        TTempProgramDir dir;
+        QString error;
+        QVERIFY2(ReportLayout::WriteReportPdf(dir.FilePath("out.pdf"), text, s, "Skarvel", &error), qPrintable(error));
+        QCOMPARE(int(dir.Read("out.pdf").count("/Type /Page\n")), pageCounts.first());
+    }
+
+    // A heading (with the blank lines and headings after it) is never the last
+    // thing in a column: it goes on with the first line it heads.
+    void headingNeverStandsAloneAtTheFoot_data()
+    {
+        QTest::addColumn<int>("fromFoot"); // rows left in the column when the heading comes
+        QTest::addColumn<QStringList>("group");
+        QTest::addColumn<QList<int>>("headings"); // in group
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("channel on the last row") << 1 << QStringList{"Канал 1", " ", "20:00 Новости"}
+                                                 << QList<int>{0} << true;
+        QTest::newRow("channel and separator fit, its programme not")
+            << 2 << QStringList{"Канал 1", " ", "20:00 Новости"} << QList<int>{0} << true;
+        QTest::newRow("channel with its first programme fits")
+            << 3 << QStringList{"Канал 1", " ", "20:00 Новости"} << QList<int>{0} << false;
+        QTest::newRow("weekday and first channel heading")
+            << 5 << QStringList{"Вторник", "", "", "Канал 1", " ", "20:00 Новости"} << QList<int>{0, 3} << true;
+        QTest::newRow("weekday heading its selections") << 1 << QStringList{"Вторник", "", "20:00 Фильм - К"}
+                                                        << QList<int>{0} << true;
+    }
+    void headingNeverStandsAloneAtTheFoot()
+    {
+        QFETCH(int, fromFoot);
+        QFETCH(QStringList, group);
+        QFETCH(QList<int>, headings);
+        QFETCH(bool, moves);
+        const ReportLayout::TPageSettings s = settingsOf(2, 4, 10, 9);
+        ReportText::TReportText text;
+        const int before = linesPerColumn(s) - fromFoot;
+        for (int i = 0; i < before; ++i)
+            text.lines << QStringLiteral("%1 Передача").arg(i);
+        for (int h : headings)
+            text.headings << before + h;
+        text.lines << group << "21:00 Кино";
+        const ReportLayout::TReportPages pages = ReportLayout::Paginate(text, s);
+        QCOMPARE(pages.lines.size(), text.lines.size());
+        const ReportLayout::TPlacedLine &heading = pages.lines[before];
+        QCOMPARE(heading.text, group.first());
+        QCOMPARE(heading.column, moves ? 1 : 0);
+        QCOMPARE(pages.lines[before + group.size() - 1].column, heading.column);
+        if (moves)
+            QCOMPARE(heading.baseline.y(), pages.lines.first().baseline.y());
+    }
+
+    void headingTallerThanAColumnDoesNotLoop()
+    {
+        ReportLayout::TPageSettings s = settingsOf(1, 0, 10, 12);
+        s.topMm = s.bottomMm = 130;
+        ReportText::TReportText text;
+        text.lines << "Передача";
+        for (int i = 0; i < linesPerColumn(s) + 3; ++i) {
+            text.headings << int(text.lines.size());
+            text.lines << QStringLiteral("Канал %1").arg(i);
+        }
+        text.lines << "20:00 Новости";
+        const ReportLayout::TReportPages pages = ReportLayout::Paginate(text, s);
+        QCOMPARE(pages.lines.size(), text.lines.size());
+        QVERIFY(pages.pageCount <= 3);
+    }
+
+    // The further lines of a wrapped programme stand in, so they do not read
+    // as a programme of their own.
+    void wrappedLinesAreIndented()
+    {
+        const ReportLayout::TPageSettings s = settingsOf(3, 4, 10, 10);
+        const QString programme = QStringLiteral("20:00 20:00 Художественный фильм с очень длинным названием, "
+                                                 "которое занимает несколько строк колонки");
+        const ReportLayout::TReportPages pages =
+            ReportLayout::Paginate(plain({"Канал 1", programme, "21:00 Кино"}), s);
+        QVERIFY(pages.lines.size() >= 5);
+        const qreal left = pages.geometry.columns.first().left();
+        const qreal right = pages.geometry.columns.first().right();
+        const QFontMetricsF metrics = layoutMetrics(s.font);
+        const qreal indent = metrics.horizontalAdvance(QStringLiteral("00:00 "));
+        QCOMPARE(pages.lines.first().baseline.x(), left);
+        QCOMPARE(pages.lines[1].baseline.x(), left);
+        QString joined = pages.lines[1].text;
+        for (int i = 2; i < pages.lines.size() - 1; ++i) {
+            QCOMPARE(pages.lines[i].baseline.x(), left + indent);
+            QVERIFY(pages.lines[i].baseline.x() + metrics.horizontalAdvance(pages.lines[i].text.trimmed()) <= right);
+            joined += pages.lines[i].text;
+        }
+        QCOMPARE(joined, programme);
+        QCOMPARE(pages.lines.last().baseline.x(), left);
+    }
+
+    void headerCarriesTheHomePage()
+    {
+        ReportLayout::TPageSettings s = settingsOf(3, 0, 10, 8);
+        s.homePage = QStringLiteral("https://tv.example.net/");
+        QVERIFY(render(plain({"a"}), s));
+        QString text;
+        for (const TRecordingEngine::TText &t : header)
+            text += t.text;
+        QVERIFY2(withoutBlanks(text).contains("бесплатно(https://tv.example.net/)"), qPrintable(text));
     }
 
     void pdfFileHoldsThePages()
     {
         TTempProgramDir dir;
         const ReportLayout::TPageSettings s = settingsOf(1, 0, 10, 8);
-        QStringList text;
+        ReportText::TReportText text;
         for (int i = 0; i < 200; ++i)
-            text << QStringLiteral("%1 Передача").arg(i);
+            text.lines << QStringLiteral("%1 Передача").arg(i);
         QString error;
         QVERIFY2(ReportLayout::WriteReportPdf(dir.FilePath("out.pdf"), text, s, "Skarvel", &error), qPrintable(error));
         QVERIFY(render(text, s));

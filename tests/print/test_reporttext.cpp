@@ -34,12 +34,13 @@ private slots:
     void selectedPrintoutOfAnEmptyWeek()
     {
         TSelectionStore store;
-        const QStringList text = ReportText::BuildSelectedPrintout(store, Russian);
+        const ReportText::TReportText text = ReportText::BuildSelectedPrintout(store, Russian);
         QStringList expected{"Отобранные телепередачи", ""};
         for (const QString &day : Russian)
             expected << day << "" << "";
         expected << "Следующий Понедельник" << "";
-        QCOMPARE(text, expected);
+        QCOMPARE(text.lines, expected);
+        QCOMPARE(text.headings, (QList<int>{0, 2, 5, 8, 11, 14, 17, 20, 23}));
     }
 
     void selectedPrintoutInEnglishKeepsRussianTitles()
@@ -48,52 +49,55 @@ private slots:
         store.SetLines(0, {"07:00 Утро - Канал 1", "20:00 Новости - Канал 1"});
         store.SetLines(6, {"23:00 Кино - Канал 2"});
         store.SetLines(WeekNaming::NextMonday, {"00:30 Ночь - Канал 2"});
-        const QStringList text = ReportText::BuildSelectedPrintout(store, English);
+        const ReportText::TReportText text = ReportText::BuildSelectedPrintout(store, English);
         QStringList expected{"Отобранные телепередачи", "", "Monday", "", "07:00 Утро - Канал 1",
                              "20:00 Новости - Канал 1", ""};
         for (int d = 1; d < 6; ++d)
             expected << English[d] << "" << "";
         expected << "Sunday" << "" << "23:00 Кино - Канал 2" << "";
         expected << "Следующий Понедельник" << "" << "00:30 Ночь - Канал 2";
-        QCOMPARE(text, expected);
+        QCOMPARE(text.lines, expected);
     }
 
     void weekPrintoutWithoutChannels()
     {
-        QStringList text;
+        ReportText::TReportText text;
         QString error;
         std::array<bool, 7> days{};
         days[1] = days[6] = true;
         QVERIFY(ReportText::BuildWeekPrintout("05012004/", {false, false}, days, Russian, &text, &error));
-        QCOMPARE(text, (QStringList{"Телепрограмма на неделю", "", "Вторник", "", "", "Воскресенье", ""}));
+        QCOMPARE(text.lines, (QStringList{"Телепрограмма на неделю", "", "Вторник", "", "", "Воскресенье", ""}));
+        QCOMPARE(text.headings, (QList<int>{0, 2, 5}));
     }
 
     void weekPrintoutOfTickedChannelsWithCorrections()
     {
         dir->WriteLines("times.dat", {"Канал 2|-1|0", "Канал 1|0|0"});
-        QStringList text;
+        ReportText::TReportText text;
         QString error;
         std::array<bool, 7> days{};
         days[0] = days[1] = true;
         QVERIFY2(ReportText::BuildWeekPrintout("05012004/", {true, true, false}, days, English, &text, &error),
                  qPrintable(error));
-        QCOMPARE(text, (QStringList{"Телепрограмма на неделю", "",
-                                    "Monday", "", "", "Канал 1", "", "20:00 Новости 1", "Описание",
-                                    "", "Канал 2", "", "23:30 0.30 Ночь", "",
-                                    "Tuesday", "", "", "Канал 1", " ", "20:00 Новости 2", "Описание",
-                                    "", "Канал 2", "", "06:00 07:00 Утро", ""}));
+        QCOMPARE(text.lines, (QStringList{"Телепрограмма на неделю", "",
+                                          "Monday", "", "", "Канал 1", "", "20:00 Новости 1", "Описание",
+                                          "", "Канал 2", "", "23:30 0.30 Ночь", "",
+                                          "Tuesday", "", "", "Канал 1", " ", "20:00 Новости 2", "Описание",
+                                          "", "Канал 2", "", "06:00 07:00 Утро", ""}));
+        // The title, the weekday captions and the channel names are headings.
+        QCOMPARE(text.headings, (QList<int>{0, 2, 5, 10, 14, 17, 22}));
 
         QVERIFY(ReportText::BuildWeekPrintout("05012004/", {true}, AllDays, Russian, &text, &error));
         // Sunday closes the report without an empty line after it.
-        QCOMPARE(text.mid(text.size() - 7),
+        QCOMPARE(text.lines.mid(text.lines.size() - 7),
                  (QStringList{"Воскресенье", "", "", "Канал 1", "", "20:00 Новости 7", "Описание"}));
-        QVERIFY(!text.contains("Лишний день"));
-        QVERIFY(!text.contains("Программа на неделю"));
+        QVERIFY(!text.lines.contains("Лишний день"));
+        QVERIFY(!text.lines.contains("Программа на неделю"));
     }
 
     void missingListingIsReported()
     {
-        QStringList text;
+        ReportText::TReportText text;
         QString error;
         QVERIFY(!ReportText::BuildWeekPrintout("05012004/", {false, false, true}, AllDays, Russian, &text, &error));
         QVERIFY2(error.contains("gone.txt"), qPrintable(error));

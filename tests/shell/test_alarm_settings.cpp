@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -45,6 +48,7 @@ private slots:
     void saveRules();
     void autostartFollowsTheBox();
     void refreshRewritesTheEntry();
+    void startUpRefreshStaysQuiet();
     void launcherOnTheDesktop();
 
 private:
@@ -56,6 +60,8 @@ private:
 void TestAlarmSettings::init()
 {
     ResetSettingsFile();
+    // A blocker left by a failed run, where the autostart folder belongs.
+    QFile::remove(QFileInfo(DesktopEntries::AutostartFilePath()).absolutePath());
     QFile::remove(DesktopEntries::AutostartFilePath());
     QFile::remove(DesktopEntries::LauncherFilePath());
     TDialogs::SetRecordOnly(true);
@@ -166,6 +172,12 @@ void TestAlarmSettings::saveRules()
 
 void TestAlarmSettings::autostartFollowsTheBox()
 {
+    // The entry is one of the desktop session, in both languages.
+    form_->Panel4->RadioButton1->click();
+    QCOMPARE(form_->Panel4->AlarmSettings->FlatCheckBox12->text(), QStringLiteral("Запускать вместе с системой"));
+    form_->Panel4->RadioButton2->click();
+    QCOMPARE(form_->Panel4->AlarmSettings->FlatCheckBox12->text(), QStringLiteral("Start with the system"));
+
     const QString entry = DesktopEntries::AutostartFilePath();
     const QString dromlet = DesktopEntries::ExecArgument(QApplication::applicationDirPath() + QStringLiteral("/dromlet"));
     form_->Panel4->AlarmSettings->FlatCheckBox12->click();
@@ -195,6 +207,30 @@ void TestAlarmSettings::refreshRewritesTheEntry()
     form_->Panel4->AlarmSettings->FlatCheckBox12->blockSignals(false);
     form_->Panel4->AlarmSettings->RefreshAutostart();
     QCOMPARE(Exec(entry), DesktopEntries::ExecArgument(QApplication::applicationDirPath() + QStringLiteral("/dromlet")));
+}
+
+// The stored checked state is restored at every start; when the entry cannot
+// be written then, nothing is shown. A click's failure is still reported.
+void TestAlarmSettings::startUpRefreshStaysQuiet()
+{
+    form_.reset();
+    TSettingsStore().WriteText(QStringLiteral("fm"), QStringLiteral("FlatCheckBox12_Checked"), QStringLiteral("True"));
+    // A file where the autostart folder belongs: no entry can be written.
+    const QString folder = QFileInfo(DesktopEntries::AutostartFilePath()).absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    form_ = std::make_unique<TSkarvelForm>();
+    form_->show();
+    QVERIFY(form_->Panel4->AlarmSettings->FlatCheckBox12->isChecked());
+    QVERIFY2(TDialogs::Shown().isEmpty(), qPrintable(TDialogs::Shown().join('|')));
+
+    form_->Panel4->AlarmSettings->FlatCheckBox12->click();
+    form_->Panel4->AlarmSettings->FlatCheckBox12->click();
+    QCOMPARE(TDialogs::Shown().size(), 1);
+    QVERIFY(QFile::remove(folder));
 }
 
 void TestAlarmSettings::launcherOnTheDesktop()

@@ -25,6 +25,17 @@ QString Value(const QStringList &lines, const QString &key)
     return QStringLiteral("<missing>");
 }
 
+// The file is our icon of that name, in the user's icon folder.
+bool IsBuiltInIcon(const QString &path, const QString &name)
+{
+    QFile written(path);
+    QFile builtIn(QStringLiteral(":/icons/%1.svg").arg(name));
+    return path.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/icons/")) &&
+           written.open(QIODevice::ReadOnly) && builtIn.open(QIODevice::ReadOnly) &&
+           written.readAll() == builtIn.readAll() && written.size() > 0;
+}
+
 } // namespace
 
 class TestDesktopEntries : public QObject
@@ -97,6 +108,8 @@ void TestDesktopEntries::autostartCreatedAndRemoved()
     QCOMPARE(Value(lines, QStringLiteral("Exec")),
              QStringLiteral("\"/opt/TV guide/dromlet\"") + (minimized ? QStringLiteral(" --minimized") : QString()));
     QCOMPARE(Value(lines, QStringLiteral("Path")), QStringLiteral("/opt/TV guide/"));
+    QCOMPARE(Value(lines, QStringLiteral("Icon")), DesktopEntries::IconFilePath(QStringLiteral("dromlet")));
+    QVERIFY(IsBuiltInIcon(Value(lines, QStringLiteral("Icon")), QStringLiteral("dromlet")));
 
     // Written again from a moved program directory: the entry follows it.
     QVERIFY(DesktopEntries::WriteAutostart(QStringLiteral("/srv/moved/"), minimized, &error));
@@ -118,6 +131,8 @@ void TestDesktopEntries::launcherRunsTheExecutableInItsFolder()
     QCOMPARE(Value(lines, QStringLiteral("Exec")), QStringLiteral("\"/opt/TV guide/skarvel\""));
     QCOMPARE(Value(lines, QStringLiteral("Path")), QStringLiteral("/opt/TV guide/"));
     QVERIFY(QFileInfo(path).isExecutable());
+    QCOMPARE(Value(lines, QStringLiteral("Icon")), DesktopEntries::IconFilePath(QStringLiteral("skarvel")));
+    QVERIFY(IsBuiltInIcon(Value(lines, QStringLiteral("Icon")), QStringLiteral("skarvel")));
 
     // Replaces an older launcher of that name.
     QVERIFY(DesktopEntries::WriteLauncher(QStringLiteral("/srv/skarvel"), &error));
