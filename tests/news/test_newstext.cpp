@@ -19,7 +19,7 @@ private slots:
         QTest::newRow("found") << "ab<td>cd<td>ef" << "<td>" << false << 3 << "cd<td>ef";
         QTest::newRow("at the start") << "<td>x" << "<td>" << false << 1 << "x";
         QTest::newRow("missing drops length-1") << "abcdefg" << "<td>" << false << 0 << "defg";
-        QTest::newRow("case differs, exact") << "x<TD>y" << "<td>" << false << 0 << "TD>y";
+        QTest::newRow("case differs, exact") << "x<TD>y" << "<td>" << false << 0 << "D>y";
         QTest::newRow("case differs, caseless") << "x<TD>y" << "<td>" << true << 2 << "y";
         QTest::newRow("cyrillic caseless") << "Курс ВАЛЮТ: 1" << "валют" << true << 6 << ": 1";
         QTest::newRow("short text, missing") << "ab" << "<td>" << false << 0 << "";
