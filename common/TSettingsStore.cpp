@@ -1,15 +1,64 @@
 #include "common/TSettingsStore.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QThread>
+
 namespace {
 std::unique_ptr<QSettings> openSettings()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                        QStringLiteral("Plinvast"), QStringLiteral("skarvel"));
 }
+
+// A writer that names itself in the lock file does so in the same call that
+// creates it, so a lock file that stays unreadable this long is a dead writer's.
+constexpr int UnreadableLockMs = 1000;
+constexpr int TidyTries = 25;
+constexpr int TidyPauseMs = 100;
 } // namespace
+
+void TSettingsStore::TidyAfterDeadWriters(const QString &fileName)
+{
+    const QString lockPath = fileName + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    // Never stale by age alone: a live writer keeps its lock however slow it is.
+    // A lock whose owner process is gone is still taken over at once.
+    lock.setStaleLockTime(0);
+    for (int i = 0; i < TidyTries; ++i) {
+        if (lock.tryLock(0)) {
+            // Every writer holds the lock while its temporary file exists, so
+            // the temporary files seen now belong to writes that were killed.
+            const QFileInfo conf(fileName);
+            static const QRegularExpression temporary(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+            const QFileInfoList entries = conf.dir().entryInfoList({conf.fileName() + QStringLiteral(".*")},
+                                                                   QDir::Files | QDir::Hidden | QDir::System);
+            for (const QFileInfo &entry : entries)
+                if (temporary.match(entry.fileName().mid(conf.fileName().size())).hasMatch())
+                    QFile::remove(entry.filePath());
+            lock.unlock();
+            return;
+        }
+        if (lock.error() != QLockFile::LockFailedError)
+            return;
+        qint64 pid = 0;
+        QString host, application;
+        const QFileInfo info(lockPath);
+        if (!lock.getLockInfo(&pid, &host, &application) && info.exists() &&
+            qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > UnreadableLockMs) {
+            lock.removeStaleLockFile();
+            continue;
+        }
+        QThread::msleep(TidyPauseMs);
+    }
+}
 
 TSettingsStore::TSettingsStore() : settings_(openSettings())
 {
+    TidyAfterDeadWriters(settings_->fileName());
 }
 
 TSettingsStore::~TSettingsStore()
@@ -79,6 +128,9 @@ bool TSettingsStore::WriteText(const QString &section, const QString &name, cons
         settings_ = openSettings();
         failed_ = false;
     }
+    // QSettings would wait half a minute on a lock a killed writer left.
+    if (QFileInfo::exists(settings_->fileName() + QStringLiteral(".lock")))
+        TidyAfterDeadWriters(settings_->fileName());
     settings_->setValue(key(section, name), value);
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {

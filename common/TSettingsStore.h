@@ -31,6 +31,12 @@ public:
     void Sync();
     QString FileName() const;
 
+    // What a write killed part-way leaves beside the file: a lock file that
+    // names no owner (QSettings would wait 30 s on it) and temporary
+    // "<file>.XXXXXX" files. Run on opening and before a write that finds a
+    // lock; waits at most about two seconds for a live writer.
+    static void TidyAfterDeadWriters(const QString &fileName);
+
     // Encoding rules, shared with anyone who reads the raw text.
     static int ParseInteger(const QString &text, int def, bool *ok = nullptr);
     static bool ParseFlag(const QString &text, bool def);

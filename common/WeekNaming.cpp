@@ -58,6 +58,18 @@ bool IsSafeName(const QString &name, QString *why)
     }
     if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
         return fail("drive letter");
+    // Qt opens every path that begins with ":" from its built-in resources, so
+    // such a folder could be made on disk but never read, extended or deleted.
+    if (name.startsWith(QLatin1Char(':')))
+        return fail("begins with \":\"");
+    // A listing stored under the name of the week's own index or selection
+    // files would replace them.
+    for (int day = 0; day < DayCount; ++day)
+        if (name.compare(SelectionFileName(day), Qt::CaseInsensitive) == 0)
+            return fail("name of a selection file");
+    if (name.compare(QLatin1String("aplp.dat"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("aplp.tmp"), Qt::CaseInsensitive) == 0)
+        return fail("name of the channel index");
     return true;
 }
 

@@ -26,8 +26,11 @@ QString DayCode(int day);           // pn, vt, sr, cht, pt, sb, vs, sledpn
 QString SelectionFileName(int day); // "sel" + day code
 
 // True when the name is a single plain file or directory name: not empty,
-// no "/" or "\", not "." or "..", no drive letter, no control characters.
-// Names that arrive from outside become paths only after this check.
+// no "/" or "\", not "." or "..", no drive letter, no control characters,
+// no ":" in front, and not the name of a week directory's own files
+// ("aplp.dat", "aplp.tmp", the selection files, in any letter case). Names
+// that arrive from outside become paths only after this check; it is the one
+// place that decides.
 bool IsSafeName(const QString &name, QString *why = nullptr);
 
 // True when the label's week directory is a safe name (an empty label is

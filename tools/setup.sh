@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qtkeychain-qt6-dev libgl-dev
   libbenchmark-dev fonts-dejavu-core
   nginx tinyproxy-bin xvfb xauth trayer pulseaudio pulseaudio-utils
-  dbus dbus-x11 gnome-keyring libsecret-1-0 tzdata imagemagick xdotool python3 curl
+  dbus dbus-x11 gnome-keyring libsecret-1-0 tzdata imagemagick xdotool python3 curl faketime
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 

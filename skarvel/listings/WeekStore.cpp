@@ -118,12 +118,10 @@ bool LookupShift(const QString &channelName, TShift *shift, QString *error)
         bool okH = false, okM = false;
         const int hv = h.toInt(&okH);
         const int mv = m.toInt(&okM);
-        if (!okH || !okM) {
-            if (error)
-                *error = QStringLiteral("\"%1\": the correction line \"%2\" does not hold whole numbers.")
-                             .arg(path, line);
-            return false;
-        }
+        // A hand-edited or foreign line without two whole numbers costs only
+        // itself: the channel keeps the last good line, every other channel is untouched.
+        if (!okH || !okM)
+            continue;
         shift->hours = hv;
         shift->minutes = mv;
     }

@@ -54,8 +54,8 @@ struct TShift
     int minutes = 0;
     bool IsZero() const { return hours == 0 && minutes == 0; }
 };
-// False with an error when the matching line's numbers are not whole numbers
-// or the file cannot be read.
+// A matching line without two whole numbers is passed over. False with an
+// error only when the file cannot be read.
 bool LookupShift(const QString &channelName, TShift *shift, QString *error);
 
 // The seven day views of a channel: the display name, then the day block with

@@ -40,7 +40,8 @@ void ShowReportPreview(QWidget *parent, const QString &title, int languageOffset
         auto *savePdf = toolBar->addAction(russian ? QStringLiteral("Сохранить в PDF") : QStringLiteral("Save as PDF"));
         savePdf->setObjectName(QStringLiteral("SavePdfAction"));
         savePdf->setShortcut(QKeySequence::Save);
-        QObject::connect(savePdf, &QAction::triggered, &preview, [&] {
+        // The action outlives this block, so it is captured by value.
+        QObject::connect(savePdf, &QAction::triggered, &preview, [&, savePdf] {
             QString path;
             if (!TDialogs::ChooseSaveFile(&preview, savePdf->text(),
                                           russian ? QStringLiteral("Файлы PDF (*.pdf)")

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QtTest>
 
 // The settings store against its real INI file in a private config folder.
@@ -20,6 +22,9 @@ private slots:
     void writesAsText();
     void everyWriteReachesTheFile();
     void failedWriteNamesTheValue();
+    void deadWritersLeaveNothingBehind_data();
+    void deadWritersLeaveNothingBehind();
+    void liveWritersLockIsRespected();
 
 private:
     static QByteArray fileText()
@@ -149,6 +154,71 @@ void TestSettingsStore::failedWriteNamesTheValue()
     QVERIFY(store.WriteFlag(QStringLiteral("Proxy"), QStringLiteral("proxy"), true));
     QVERIFY(store.LastError().isEmpty());
     QVERIFY(fileText().contains("proxy=1"));
+}
+
+void TestSettingsStore::deadWritersLeaveNothingBehind_data()
+{
+    QTest::addColumn<QByteArray>("lockText");
+    QTest::addColumn<int>("lockAgeSeconds");
+    // Killed between creating the lock file and naming itself in it.
+    QTest::newRow("empty lock, old") << QByteArray() << 60;
+    QTest::newRow("empty lock, just left") << QByteArray() << 0;
+    QTest::newRow("torn lock") << QByteArray("12") << 60;
+    // Killed while holding it: the owner named there is gone.
+    QTest::newRow("lock of a finished process") << QByteArray("999999999\nskarvel\n") << 0;
+}
+
+void TestSettingsStore::deadWritersLeaveNothingBehind()
+{
+    QFETCH(QByteArray, lockText);
+    QFETCH(int, lockAgeSeconds);
+    const QString path = TSettingsStore().FileName();
+    {
+        TSettingsStore store;
+        QVERIFY(store.WriteText(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng")));
+    }
+    auto put = [](const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QString dir = QFileInfo(path).absolutePath();
+    QVERIFY(put(path + QStringLiteral(".lock"), lockText));
+    QFile lock(path + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-lockAgeSeconds), QFileDevice::FileModificationTime));
+    lock.close();
+    QVERIFY(put(path + QStringLiteral(".Ab12Cd"), "[Main]\nLang=half"));
+    QVERIFY(put(dir + QStringLiteral("/other.conf.Ab12Cd"), "not ours"));
+
+    // Half a minute is what QSettings alone would wait; a few seconds is the
+    // most this may take even on a loaded machine.
+    QElapsedTimer timer;
+    timer.start();
+    TSettingsStore store;
+    QVERIFY(store.WriteText(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("rus")));
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(store.ReadText(QStringLiteral("Main"), QStringLiteral("Lang")), QStringLiteral("rus"));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".Ab12Cd")));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    QVERIFY(QFileInfo::exists(dir + QStringLiteral("/other.conf.Ab12Cd")));
+    QFile::remove(dir + QStringLiteral("/other.conf.Ab12Cd"));
+}
+
+void TestSettingsStore::liveWritersLockIsRespected()
+{
+    const QString path = TSettingsStore().FileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QLockFile held(path + QStringLiteral(".lock"));
+    QVERIFY(held.tryLock(0));
+    QFile temporary(path + QStringLiteral(".Xy34Zw"));
+    QVERIFY(temporary.open(QIODevice::WriteOnly));
+    temporary.close();
+    // Opening waits a little for the writer, then leaves its files alone.
+    TSettingsStore store;
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".Xy34Zw")));
+    held.unlock();
+    QVERIFY(store.WriteText(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng")));
+    QFile::remove(path + QStringLiteral(".Xy34Zw"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -124,6 +124,13 @@ private slots:
         QTest::newRow("backslash") << "..\\x" << false;
         QTest::newRow("absolute") << "/etc/passwd" << false;
         QTest::newRow("drive") << "C:x" << false;
+        QTest::newRow("resource prefix") << ":101024" << false;
+        QTest::newRow("resource root") << ":" << false;
+        QTest::newRow("digit before colon") << "1:012024" << true;
+        QTest::newRow("the index") << "aplp.dat" << false;
+        QTest::newRow("the index's work file") << "APLP.TMP" << false;
+        QTest::newRow("a selection file") << "selsledpn" << false;
+        QTest::newRow("like a selection file") << "selpn.txt" << true;
         QTest::newRow("control") << "a\tb" << false;
         QTest::newRow("empty") << "" << false;
     }
@@ -140,6 +147,10 @@ private slots:
         QVERIFY(WeekNaming::IsSafeWeekLabel(""));
         QVERIFY(!WeekNaming::IsSafeWeekLabel("../../../x"));
         QVERIFY(!WeekNaming::IsSafeWeekLabel("/e/tc/x"));
+        // Its folder ":1012024" would be read from Qt's resources, not the disk.
+        QString why;
+        QVERIFY(!WeekNaming::IsSafeWeekLabel(":1.01.2024", &why));
+        QVERIFY(why.contains(':'));
     }
 };
 

@@ -1,7 +1,8 @@
 // The real alarm program on a virtual display with a tray and a silent sound
 // server: a programme selected for a few minutes ahead is announced with the
-// chime and the starting text. The program runs with a quick clock (a minute
-// lasts half a second), so the test waits seconds, not minutes.
+// chime, the configured application and the window. The program runs under
+// libfaketime with a fixed start and a clock twenty times as fast, so its
+// minute timer fires every three seconds and the day never ends mid-test.
 #include "common/TSettingsStore.h"
 #include "common/WeekNaming.h"
 #include "dromlet/TSelectionAlarm.h"
@@ -15,9 +16,26 @@
 
 namespace {
 
+// Two fake minutes before the programme: the first tick finds it, the second
+// announces it, about six seconds after the start.
+const char *const FakeStart = "@2026-08-25 19:58:30 x20";
+const QDate FakeDay(2026, 8, 25);
+
 bool Missing(const char *tool)
 {
     return QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty();
+}
+
+// The library the "faketime" command preloads. The command itself forks, so
+// the test preloads it directly and the process it starts is the alarm.
+QString FakeTimeLibrary()
+{
+    for (const QString &dir : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString lib = QStringLiteral("/usr/lib/%1/faketime/libfaketime.so.1").arg(dir);
+        if (QFile::exists(lib))
+            return lib;
+    }
+    return QString();
 }
 
 // Largest sample of 16-bit little-endian audio.
@@ -70,6 +88,7 @@ private:
     QString pulseSocket_;
     QString programDir_;
     QString line_;
+    QString launcher_;
     std::unique_ptr<QProcess> xvfb_, trayer_, pulse_, recorder_, dromlet_;
 };
 
@@ -78,6 +97,8 @@ void TestDromletEndToEnd::initTestCase()
     for (const char *tool : {"Xvfb", "trayer", "pulseaudio", "parecord"})
         if (Missing(tool))
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+    if (FakeTimeLibrary().isEmpty())
+        QSKIP("libfaketime (Debian package faketime) is not installed");
     const QString built = qEnvironmentVariable("SKARVEL_TEST_PROGRAM_DIR");
     for (const char *file : {"dromlet", "dromlet_sound.so", "begin.wav"})
         QVERIFY2(QFile::exists(built + QLatin1Char('/') + QLatin1String(file)), file);
@@ -147,30 +168,39 @@ void TestDromletEndToEnd::initTestCase()
                       QStringLiteral("--channels=1"), QStringLiteral("--rate=22050")});
     QVERIFY(recorder_->waitForStarted(5000));
 
-    // The alarm under test runs for all the cases below, started with today's
-    // selection holding one programme three quick minutes ahead and a lead of 0.
-    // A start this close to midnight would cross the day.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime programme = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(180);
-    if (programme.date() != now.date())
-        QSKIP("too close to midnight");
-    line_ = programme.time().toString(QStringLiteral("HH")) + TSelectionAlarm::LocaleTimeSeparator() +
-            programme.time().toString(QStringLiteral("mm")) + QStringLiteral(" Тест - Канал 1");
-    const QString rel = WeekNaming::WeekDirectoryForDate(now.date()) + QLatin1Char('/') +
-                        WeekNaming::SelectionFileName(now.date().dayOfWeek() - 1);
+    // The alarm under test runs for all the cases below, started with the fake
+    // day's selection holding one programme at 20:00 and a lead of 0. The
+    // announcement launches a stand-in application that logs its parameters.
+    line_ = QStringLiteral("20") + TSelectionAlarm::LocaleTimeSeparator() + QStringLiteral("00 Тест - Канал 1");
+    const QString rel = WeekNaming::WeekDirectoryForDate(FakeDay) + QLatin1Char('/') +
+                        WeekNaming::SelectionFileName(FakeDay.dayOfWeek() - 1);
     QDir().mkpath(QFileInfo(programDir_ + QLatin1Char('/') + rel).absolutePath());
     QFile file(programDir_ + QLatin1Char('/') + rel);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(Cp1251Lines({line_}));
     file.close();
+    const QString appDir = PrivateFolder(QStringLiteral("app"));
+    launcher_ = appDir + QStringLiteral("/announce.sh");
+    {
+        QFile script(launcher_);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$(pwd) $*\" >> launched\n");
+    }
+    QFile::setPermissions(launcher_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     ResetSettingsFile();
     TSettingsStore settings;
     QVERIFY(settings.WriteInteger(QStringLiteral("dromlet"), QStringLiteral("TimeSlideMin"), 0));
+    QVERIFY(settings.WriteFlag(QStringLiteral("dromlet"), QStringLiteral("SoftStart"), true));
+    QVERIFY(settings.WriteText(QStringLiteral("dromlet"), QStringLiteral("SoftPath"), launcher_));
+    QVERIFY(settings.WriteText(QStringLiteral("dromlet"), QStringLiteral("SoftParam"), QStringLiteral("--from alarm")));
 
     dromlet_ = std::make_unique<QProcess>();
-    dromlet_->setProcessEnvironment(programEnvironment());
-    dromlet_->setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment faked = programEnvironment();
+    faked.insert(QStringLiteral("LD_PRELOAD"), FakeTimeLibrary());
+    faked.insert(QStringLiteral("FAKETIME"), QLatin1String(FakeStart));
+    dromlet_->setProcessEnvironment(faked);
+    dromlet_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     dromlet_->start(programDir_ + QStringLiteral("/dromlet"), {});
     QVERIFY(dromlet_->waitForStarted(5000));
 }
@@ -191,7 +221,6 @@ QProcessEnvironment TestDromletEndToEnd::programEnvironment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), PrivateFolder(QStringLiteral("runtime")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + pulseSocket_);
-    env.insert(QStringLiteral("DROMLET_TEST_MINUTE_MS"), QStringLiteral("500"));
     return env;
 }
 
@@ -217,17 +246,23 @@ QString TestDromletEndToEnd::XDoTool(const QStringList &args) const
 void TestDromletEndToEnd::selectedProgrammeIsAnnounced()
 {
     QVERIFY(dromlet_->state() == QProcess::Running);
-    QString out;
-    const QString starting = QStringLiteral("start:Начинается: ") + line_;
-    QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(dromlet_->readAllStandardOutput())).contains(starting), 30000);
-    QVERIFY2(out.contains(QStringLiteral("play:") + programDir_ + QStringLiteral("/begin.wav")), qPrintable(out));
-    QVERIFY2(out.contains(QStringLiteral("wait:Ждем передачу: ") + line_), qPrintable(out));
-    QVERIFY2(out.contains(QStringLiteral("wait:Больше на сегодня отобранных нет")), qPrintable(out));
-    QCOMPARE(out.count(QStringLiteral("start:")), 1);
+    // The application starts in its own folder with the stored parameters.
+    const QString launched = QFileInfo(launcher_).absolutePath() + QStringLiteral("/launched");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(launched).size() > 0, 60000);
+    QFile log(launched);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(log.readAll()).trimmed(),
+             QFileInfo(launcher_).canonicalPath() + QStringLiteral(" --from alarm"));
 
-    // The chime reaches the sound server.
+    // The chime reaches the sound server, and the window is up with the programme.
     QByteArray audio;
     QTRY_VERIFY_WITH_TIMEOUT(Peak(audio += recorder_->readAllStandardOutput()) > 1000, 15000);
+    if (!Missing("xdotool"))
+        QTRY_VERIFY_WITH_TIMEOUT(!XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(dromlet_->processId()),
+                                           QStringLiteral("--name"), QStringLiteral("^Dromlet 2.4$")})
+                                      .isEmpty(),
+                                 10000);
     QCOMPARE(dromlet_->state(), QProcess::Running);
 }
 
@@ -291,9 +326,6 @@ void TestDromletEndToEnd::startsInTheTrayWhenAsked()
     tray.setProcessEnvironment(env);
     tray.start(programDir_ + QStringLiteral("/dromlet"), {QStringLiteral("--minimized")});
     QVERIFY(tray.waitForStarted(5000));
-    QString out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(tray.readAllStandardOutput())).contains(QStringLiteral("wait:")),
-                             10000);
     const QString pid = QString::number(tray.processId());
     // Its tray icon is there, its window is not shown.
     QTRY_VERIFY_WITH_TIMEOUT(!XDoTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"), pid,

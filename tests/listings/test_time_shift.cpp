@@ -66,6 +66,30 @@ private slots:
         QCOMPARE(shift.minutes, minutes);
     }
 
+    void unstorableNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bar") << "X|Y";
+        QTest::newRow("line break") << "X\nY";
+        QTest::newRow("outside the code page") << "Канал ✓";
+    }
+    void unstorableNamesAreRefused()
+    {
+        QFETCH(QString, name);
+        TTempProgramDir dir;
+        const QByteArray before = Cp1251Lines({"X|1|0"});
+        dir.Write("times.dat", before);
+        QString error;
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(!TimeShift::StoreShift(name, 3, 0, &error));
+            QVERIFY2(error.contains("times.dat") && error.contains(name), qPrintable(error));
+            QCOMPARE(dir.Read("times.dat"), before);
+        }
+        WeekStore::TShift shift;
+        QVERIFY(WeekStore::LookupShift("X", &shift, &error));
+        QCOMPARE(shift.hours, 1);
+    }
+
     void unwritableTableIsNamed()
     {
         TTempProgramDir dir;

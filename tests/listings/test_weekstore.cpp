@@ -129,8 +129,30 @@ private slots:
         QVERIFY(LookupShift("К", &s, &error));
         QVERIFY(s.IsZero());
         dir.WriteLines("times.dat", {"К|x|0"});
-        QVERIFY(!LookupShift("К", &s, &error));
-        QVERIFY(error.contains("times.dat"));
+        QVERIFY(LookupShift("К", &s, &error));
+        QVERIFY(s.IsZero());
+    }
+
+    void badLineCostsOnlyItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("m");
+        // A line left by a name with "|" in it is keyed by the part before the "|".
+        QTest::newRow("prefix channel keeps its good line") << "X" << 2 << 0;
+        QTest::newRow("the name with a bar has none") << "X|Y" << 0 << 0;
+        QTest::newRow("other channel untouched") << "Другой" << -1 << 30;
+    }
+    void badLineCostsOnlyItself()
+    {
+        QFETCH(QString, name);
+        TTempProgramDir dir;
+        dir.WriteLines("times.dat", {"X|2|0", "Другой|-1|30", "X|Y|1|0", "X|Y|1|0", "X|5"});
+        TShift s;
+        QString error;
+        QVERIFY2(LookupShift(name, &s, &error), qPrintable(error));
+        QTEST(s.hours, "h");
+        QTEST(s.minutes, "m");
     }
 
     void channelWeekShiftsAndSplits()

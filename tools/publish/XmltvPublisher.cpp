@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -243,6 +244,11 @@ bool TXmltvPublisher::Read(const QByteArray &xml, QString *error)
     QHash<QString, int> used;
     for (TChannel &c : channels_) {
         const QString name = FileNameFor(c.id);
+        // The name is the listing's first line: an id of blanks or line breaks
+        // without a display name would make it a separator line and shift every day.
+        c.name = oneLine(c.name);
+        if (c.name.isEmpty())
+            c.name = name.chopped(4);
         const int n = ++used[name];
         c.fileName = n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.txt").arg(n);
         std::stable_sort(c.programmes.begin(), c.programmes.end(),
@@ -257,10 +263,20 @@ QDate TXmltvPublisher::BroadcastDate(const QDateTime &start) const
     return start.addSecs(-qint64(options_.dayStartHour) * 3600).date();
 }
 
+QByteArray TXmltvPublisher::NameBytes(const TChannel &channel)
+{
+    // Decided on the written bytes: a character outside the code page may
+    // become a blank, ":" or a digit only there.
+    QByteArray name = ToCp1251(channel.name);
+    if (name.trimmed().isEmpty())
+        name = channel.fileName.chopped(4).toLatin1();
+    return name;
+}
+
 QByteArray TXmltvPublisher::ListingFor(const TChannel &channel, const QDate &monday)
 {
     QList<QByteArray> lines;
-    lines << ToCp1251(channel.name)
+    lines << NameBytes(channel)
           << ToCp1251(QStringLiteral("%1 - %2").arg(monday.toString(QStringLiteral("dd.MM.yyyy")),
                                                      monday.addDays(6).toString(QStringLiteral("dd.MM.yyyy"))));
     for (int day = 0; day < 7; ++day) {
@@ -271,12 +287,11 @@ QByteArray TXmltvPublisher::ListingFor(const TChannel &channel, const QDate &mon
                 continue;
             const QString title = p.title.isEmpty() ? QStringLiteral("-") : p.title;
             lines << ToCp1251(p.start.time().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + title);
-            if (!p.desc.isEmpty()) {
-                // A description must never read as a programme line: two blanks
-                // in front of a leading digit keep it from looking like a time.
-                const QString desc = p.desc.at(0).isDigit() ? QStringLiteral("  ") + p.desc : p.desc;
-                lines << ToCp1251(desc);
-            }
+            const QByteArray desc = ToCp1251(p.desc);
+            // A description must never read as a separator or a programme line:
+            // two blanks in front of a leading digit keep it from looking like a time.
+            if (!desc.trimmed().isEmpty())
+                lines << (std::isdigit(uchar(desc.at(0))) ? QByteArray("  ") + desc : desc);
         }
     }
     QByteArray out;
@@ -310,9 +325,12 @@ bool TXmltvPublisher::Write(const QString &outDir, QString *error)
             });
             if (!inWeek)
                 continue;
-            QString name = c.name;
-            name.replace(QLatin1Char(':'), QLatin1Char('-'));
-            offers += ToCp1251(name) + ':' + c.fileName.toLatin1() + ':';
+            // ":" ends the name in a channel list; "|" would keep the channel
+            // from ever getting a time correction.
+            QByteArray name = NameBytes(c);
+            name.replace(':', '-');
+            name.replace('|', '/');
+            offers += name + ':' + c.fileName.toLatin1() + ':';
             if (!writeFile(dir.filePath(weekDir + QLatin1Char('/') + c.fileName), ListingFor(c, monday), error))
                 return false;
         }

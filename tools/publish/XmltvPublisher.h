@@ -58,6 +58,8 @@ public:
 
 private:
     QDate BroadcastDate(const QDateTime &start) const;
+    // The channel's name as written: never blank, so never a separator line.
+    QByteArray NameBytes(const TChannel &channel);
     QByteArray ListingFor(const TChannel &channel, const QDate &monday);
 
     TOptions options_;
