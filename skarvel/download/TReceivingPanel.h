@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -31,13 +32,16 @@ public:
     QToolButton *FlatSpeedButton27 = nullptr;
     QPlainTextEdit *FlatMemo1 = nullptr;
     QListWidget *CheckListBox2 = nullptr;
+    // Marks or clears every channel of the list at once.
+    QCheckBox *CheckBoxMarkAll = nullptr;
     QLabel *Panel7 = nullptr;
     QFrame *Panel12 = nullptr;
 
     void FlatSpeedButton19Click();
     void FlatSpeedButton20Click();
     void FlatSpeedButton27Click();
-    // The panel is entered: the update check is ready.
+    // The panel is entered: the button in force is shown, the download after a
+    // check that listed channels, the update check otherwise.
     void Enter();
     // Where the listings server address is typed (the settings panel).
     void SetListingsAddressSource(std::function<QString()> source) { listingsAddress_ = std::move(source); }
@@ -62,9 +66,18 @@ private:
     void ListOffers(const QList<TListingsUpdater::TOffer> &offers) override;
     void NewWeekReceived(const QString &label) override;
     void EnableDownloadControls(bool enabled);
+    // Of the three stacked buttons only this one is visible (none for null).
+    void ShowOnly(QToolButton *button);
+    void BeginStep(QToolButton *own);
+    void EndStep(QToolButton *inForce);
+    void UpdateMarkAll();
+    void UpdateStatusName(const QString &status);
 
     TTransferSession &transfer_;
     const std::unique_ptr<TSettingsStore> &store_;
     TListingsTransfer listings_;
     std::function<QString()> listingsAddress_;
+    bool stepRunning_ = false;
+    // A check has listed channels that wait for the download.
+    bool downloadReady_ = false;
 };

@@ -101,10 +101,12 @@ void TestListingsUpdater::listChannels()
     if (!index.isNull())
         dir.Write("14122026/aplp.dat", index);
     TOffers got;
+    QList<TListingsUpdater::TRefusal> refused;
     QString error;
     const auto mode = newWeek ? TListingsUpdater::ListingMode::NewWeek : TListingsUpdater::ListingMode::SameWeek;
-    QCOMPARE(TListingsUpdater::ListChannels("A:a.txt:B:b.txt:C:c.txt", mode, "14122026/", &got, &error),
+    QCOMPARE(TListingsUpdater::ListChannels("A:a.txt:B:b.txt:C:c.txt", mode, "14122026/", &got, &refused, &error),
              TListingsUpdater::Result::Ok);
+    QVERIFY(refused.isEmpty());
     QStringList gotNames;
     QList<bool> gotMarks;
     for (const auto &o : got) {
