@@ -198,6 +198,11 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
     const QString lastDate = settings.ReadText(mainSection, QStringLiteral("lastdate"));
     if (!TListingsUpdater::CheckWeekLabel(lastDate, &why))
         return Raise(why);
+    bool repaired = false;
+    if (!TListingsUpdater::RepairWeekList(lastDate, &repaired, &error))
+        return Raise(error);
+    if (repaired)
+        outputs_.NewWeekReceived(lastDate);
     const QString lastWeekDir = WeekNaming::WeekDirectoryOf(lastDate);
     // A last week whose directory has gone from the disk is received afresh, as a new week.
     const bool newWeek = serverDate != lastDate || !QFileInfo(lastWeekDir).isDir();
@@ -223,14 +228,15 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
         return Cancel();
     if (!Fetch(weekUrl + QLatin1String(TListingsUpdater::OffersFile), &end))
         return end;
-    QList<TListingsUpdater::TOffer> offers;
+    // A refused entry costs only itself: the others are listed.
     QList<TListingsUpdater::TRefusal> refusals;
-    const auto mode = newWeek ? TListingsUpdater::ListingMode::NewWeek : TListingsUpdater::ListingMode::SameWeek;
-    if (TListingsUpdater::ListChannels(transfer_.HttpSession()->Body(), mode, lastWeekDir, &offers, &refusals, &why) !=
-        TListingsUpdater::Result::Ok)
-        return Raise(why);
+    const QByteArray offered = TListingsUpdater::WithoutRefusedEntries(transfer_.HttpSession()->Body(), &refusals);
     for (const auto &refusal : refusals)
         LogRefusal(refusal.entry, refusal.reason);
+    QList<TListingsUpdater::TOffer> offers;
+    const auto mode = newWeek ? TListingsUpdater::ListingMode::NewWeek : TListingsUpdater::ListingMode::SameWeek;
+    if (TListingsUpdater::ListChannels(offered, mode, lastWeekDir, &offers, &why) != TListingsUpdater::Result::Ok)
+        return Raise(why);
     outputs_.ListOffers(offers);
     QString done = offers.isEmpty() ? nothingListed : TextOf(64);
     if (refused_ > 0)
@@ -256,7 +262,8 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
     const QString label =
         settings.ReadText(mainSection, newWeek ? QStringLiteral("newdate") : QStringLiteral("lastdate"));
     QString weekDir, error;
-    if (TListingsUpdater::PrepareWeekDirectory(newWeek, label, &weekDir, &error) != TListingsUpdater::Result::Ok)
+    if (TListingsUpdater::PrepareWeekDirectory(newWeek, label, &weekDir, &error) != TListingsUpdater::Result::Ok ||
+        !TListingsUpdater::RemoveOrphanListings(weekDir, &error))
         return Raise(error);
     const QString weekUrl = base + TListingsUpdater::RequestPathOfWeek(serverWeekPath_);
 
@@ -290,11 +297,11 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
 
     if (newWeek && received_ > 0) {
         const QString week = settings.ReadText(mainSection, QStringLiteral("newdate"));
-        if (!settings.WriteText(mainSection, QStringLiteral("lastdate"), week) ||
-            !settings.WriteFlag(mainSection, QStringLiteral("new"), false))
-            return Raise(settings.LastError());
-        outputs_.NewWeekReceived(week);
-        if (!TListingsUpdater::RegisterWeek(week, &error))
+        bool added = false;
+        const bool finished = TListingsUpdater::FinishNewWeek(settings, week, &added, &error);
+        if (added)
+            outputs_.NewWeekReceived(week);
+        if (!finished)
             return Raise(error);
     }
     outputs_.ShowProgress(refused_ == 0 ? TextOf(68)

@@ -27,7 +27,8 @@ public:
     virtual void ShowProgress(const QString &text) = 0;
     virtual void ClearOffers() = 0;
     virtual void ListOffers(const QList<TListingsUpdater::TOffer> &offers) = 0;
-    // A new week is complete and about to be registered in "dats.dat".
+    // A week has just been added to "dats.dat": a new week is complete, or a
+    // week a crash left out of the list was put back.
     virtual void NewWeekReceived(const QString &label) = 0;
 };
 

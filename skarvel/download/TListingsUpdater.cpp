@@ -1,11 +1,14 @@
 #include "skarvel/download/TListingsUpdater.h"
 
+#include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/listings/WeekStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -150,20 +153,34 @@ QList<TListingsUpdater::TChannelPair> TListingsUpdater::ParseChannelList(const Q
     return pairs;
 }
 
-TListingsUpdater::Result TListingsUpdater::ListChannels(const QByteArray &body, ListingMode mode,
-                                                        const QString &lastWeekDir, QList<TOffer> *offers,
-                                                        QList<TRefusal> *refused, QString *error)
+QByteArray TListingsUpdater::WithoutRefusedEntries(const QByteArray &body, QList<TRefusal> *refused)
 {
-    QList<TChannelPair> pairs;
-    refused->clear();
+    // Written back as "name:file:" pairs, which parse to the same pairs.
+    QByteArray kept;
     for (const TChannelPair &p : ParseChannelList(body)) {
         QString why;
         if (WeekNaming::IsSafeName(TextFile::Decode(p.file), &why))
-            pairs.append(p);
+            kept += p.name + ':' + p.file + ':';
         else
             refused->append({p.name + ':' + p.file,
                              QStringLiteral("The channel file name \"%1\" from the listings server is refused (%2)")
                                  .arg(TextFile::Decode(p.file), why)});
+    }
+    return kept;
+}
+
+TListingsUpdater::Result TListingsUpdater::ListChannels(const QByteArray &body, ListingMode mode,
+                                                        const QString &lastWeekDir, QList<TOffer> *offers,
+                                                        QString *error)
+{
+    const QList<TChannelPair> pairs = ParseChannelList(body);
+    for (const TChannelPair &p : pairs) {
+        QString why;
+        if (!WeekNaming::IsSafeName(TextFile::Decode(p.file), &why)) {
+            *error = QStringLiteral("The channel file name \"%1\" from the listings server is refused (%2)")
+                         .arg(TextFile::Decode(p.file), why);
+            return Result::Refused;
+        }
     }
 
     QByteArray present;
@@ -242,9 +259,73 @@ bool TListingsUpdater::StoreChannel(const QString &weekDir, const QString &fileN
            TextFile::AppendLine(weekDir + QLatin1String(WeekStore::ChannelIndexFile), offerLine, error);
 }
 
-bool TListingsUpdater::RegisterWeek(const QString &label, QString *error)
+bool TListingsUpdater::RegisterWeek(const QString &label, bool *added, QString *error)
 {
-    return TextFile::AppendLine(QLatin1String(WeekStore::WeekListFile), TextFile::Encode(label), error);
+    *added = false;
+    const QString path = QLatin1String(WeekStore::WeekListFile);
+    const QByteArray line = TextFile::Encode(label);
+    QList<QByteArray> lines;
+    if (QFile::exists(path) && !TextFile::ReadLines(path, &lines, error))
+        return false;
+    if (lines.contains(line))
+        return true;
+    *added = TextFile::AppendLine(path, line, error);
+    return *added;
+}
+
+bool TListingsUpdater::FinishNewWeek(TSettingsStore &settings, const QString &label, bool *added, QString *error)
+{
+    // "lastdate" last: killed before it is written, the week is still new to
+    // the next check, whose download registers it again and finds it listed.
+    // Written first, a crash could leave the week out of the list for good.
+    if (!RegisterWeek(label, added, error))
+        return false;
+    if (!settings.WriteFlag(QStringLiteral("Main"), QStringLiteral("new"), false) ||
+        !settings.WriteText(QStringLiteral("Main"), QStringLiteral("lastdate"), label)) {
+        *error = settings.LastError();
+        return false;
+    }
+    return true;
+}
+
+bool TListingsUpdater::RepairWeekList(const QString &lastDate, bool *added, QString *error)
+{
+    *added = false;
+    QString why;
+    if (lastDate.isEmpty() || !WeekNaming::IsSafeWeekLabel(lastDate, &why) ||
+        !QFile::exists(WeekNaming::WeekDirectoryOf(lastDate) + QLatin1String(WeekStore::ChannelIndexFile)))
+        return true;
+    return RegisterWeek(lastDate, added, error);
+}
+
+bool TListingsUpdater::RemoveOrphanListings(const QString &weekDir, QString *error)
+{
+    QList<QByteArray> offers, index;
+    const QString indexPath = weekDir + QLatin1String(WeekStore::ChannelIndexFile);
+    if (!QFile::exists(QLatin1String(OffersFile)))
+        return true;
+    if (!TextFile::ReadLines(QLatin1String(OffersFile), &offers, error) ||
+        (QFile::exists(indexPath) && !TextFile::ReadLines(indexPath, &index, error)))
+        return false;
+    QSet<QString> indexed;
+    for (const QByteArray &line : index) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon >= 0)
+            indexed.insert(TextFile::Decode(line.mid(colon + 1)));
+    }
+    // Only names the server offers for this week: files a download wrote.
+    for (const QByteArray &line : offers) {
+        const qsizetype colon = line.indexOf(':');
+        const QString file = TextFile::Decode(colon < 0 ? QByteArray() : line.mid(colon + 1));
+        if (indexed.contains(file) || !WeekNaming::IsSafeName(file))
+            continue;
+        const QFileInfo info(weekDir + file);
+        if (info.isFile() && !info.isSymLink() && !QFile::remove(info.filePath())) {
+            *error = describe(QStringLiteral("Cannot delete file"), info.filePath());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TListingsUpdater::RemoveOffers(QString *error)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TSettingsStore;
+
 // The file work of the update check and the channel download. Names that arrive from
 // the listings server are checked here before they become paths.
 class TListingsUpdater
@@ -55,18 +57,21 @@ public:
         QString name;
         bool marked = false;
     };
-    // An entry of the server's channel list that is not offered, with the reason.
+    // An entry of the server's channel list that is left out, with the reason.
     struct TRefusal
     {
         QByteArray entry;  // name + ":" + file name as the server sent them
         QString reason;
     };
+    // The channel list without the entries whose file name would leave the
+    // week directory or take the name of a file of the program; each entry
+    // left out is added to refused. The others keep their order.
+    static QByteArray WithoutRefusedEntries(const QByteArray &body, QList<TRefusal> *refused);
     // Lists the channels of a server channel list against the index of the
-    // last week directory and writes "files.dat". An entry whose file name
-    // would leave the week directory or take the name of a file of the program
-    // is left out and returned in refused; the others are offered.
+    // last week directory and writes "files.dat". Refused (nothing written)
+    // when a file name would leave the week directory.
     static Result ListChannels(const QByteArray &body, ListingMode mode, const QString &lastWeekDir,
-                               QList<TOffer> *offers, QList<TRefusal> *refused, QString *error);
+                               QList<TOffer> *offers, QString *error);
 
     // Line i of "files.dat", split at its first ":".
     static Result ReadOffer(int index, QByteArray *line, QString *fileName, QString *error);
@@ -80,7 +85,20 @@ public:
     static bool StoreChannel(const QString &weekDir, const QString &fileName, const QByteArray &body,
                              const QByteArray &offerLine, QString *error);
 
-    static bool RegisterWeek(const QString &label, QString *error);
+    // Appends the label to "dats.dat" unless a line already holds it; added
+    // tells which.
+    static bool RegisterWeek(const QString &label, bool *added, QString *error);
+    // After a complete pass over a new week: registers it, clears "new", then
+    // makes it "lastdate". Any crash on the way leaves a state the
+    // next check and download finish.
+    static bool FinishNewWeek(TSettingsStore &settings, const QString &label, bool *added, QString *error);
+    // Registers "lastdate" when its week directory is there but "dats.dat"
+    // does not list it (left by a crash of an older version).
+    static bool RepairWeekList(const QString &lastDate, bool *added, QString *error);
+    // Deletes the listing files of this week's offers ("files.dat") that the
+    // week's index does not name: written by a download killed before its
+    // index line. No other file is touched.
+    static bool RemoveOrphanListings(const QString &weekDir, QString *error);
     static bool RemoveOffers(QString *error);
 
     // Appends one entry (separator, header text, body) to "error.dat".

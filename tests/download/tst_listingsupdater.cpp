@@ -1,4 +1,5 @@
 // The file work of the update check and the download, without a window.
+#include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "skarvel/download/TListingsUpdater.h"
 #include "tests/support/TestSupport.h"
@@ -23,6 +24,9 @@ private slots:
     void weekDirectory();
     void baseUrl_data();
     void baseUrl();
+    void weekIsListedBeforeItIsLast();
+    void weekListIsRepaired();
+    void orphanListingsAreRemoved();
 };
 
 void TestListingsUpdater::parseChannelList_data()
@@ -101,12 +105,10 @@ void TestListingsUpdater::listChannels()
     if (!index.isNull())
         dir.Write("14122026/aplp.dat", index);
     TOffers got;
-    QList<TListingsUpdater::TRefusal> refused;
     QString error;
     const auto mode = newWeek ? TListingsUpdater::ListingMode::NewWeek : TListingsUpdater::ListingMode::SameWeek;
-    QCOMPARE(TListingsUpdater::ListChannels("A:a.txt:B:b.txt:C:c.txt", mode, "14122026/", &got, &refused, &error),
+    QCOMPARE(TListingsUpdater::ListChannels("A:a.txt:B:b.txt:C:c.txt", mode, "14122026/", &got, &error),
              TListingsUpdater::Result::Ok);
-    QVERIFY(refused.isEmpty());
     QStringList gotNames;
     QList<bool> gotMarks;
     for (const auto &o : got) {
@@ -163,6 +165,68 @@ void TestListingsUpdater::baseUrl()
     QString error;
     QCOMPARE(TListingsUpdater::NormalizeBaseUrl(text, &error), url);
     QCOMPARE(error.isEmpty(), !url.isEmpty());
+}
+
+void TestListingsUpdater::weekIsListedBeforeItIsLast()
+{
+    TTempProgramDir dir;
+    ResetSettingsFile();
+    TSettingsStore settings;
+    QVERIFY(settings.WriteText("Main", "lastdate", "07.12.2026"));
+    QVERIFY(settings.WriteFlag("Main", "new", true));
+    // The week list cannot be written (as if the program died there): the week
+    // must stay new, so the next check fetches and registers it again.
+    QDir().mkpath(dir.FilePath("dats.dat"));
+    bool added = true;
+    QString error;
+    QVERIFY(!TListingsUpdater::FinishNewWeek(settings, "14.12.2026", &added, &error));
+    QVERIFY(!added);
+    QCOMPARE(settings.ReadText("Main", "lastdate"), QStringLiteral("07.12.2026"));
+    QVERIFY(settings.ReadFlag("Main", "new"));
+
+    // Registered once however often a download finishes it.
+    QDir(dir.FilePath("dats.dat")).removeRecursively();
+    dir.Write("dats.dat", "07.12.2026\r\n");
+    QVERIFY2(TListingsUpdater::FinishNewWeek(settings, "14.12.2026", &added, &error), qPrintable(error));
+    QVERIFY(added);
+    QVERIFY(TListingsUpdater::FinishNewWeek(settings, "14.12.2026", &added, &error));
+    QVERIFY(!added);
+    QCOMPARE(dir.Read("dats.dat"), QByteArray("07.12.2026\r\n14.12.2026\r\n"));
+    QCOMPARE(settings.ReadText("Main", "lastdate"), QStringLiteral("14.12.2026"));
+    QVERIFY(!settings.ReadFlag("Main", "new", true));
+}
+
+void TestListingsUpdater::weekListIsRepaired()
+{
+    // What an older version left when it died between "lastdate" and the list.
+    TTempProgramDir dir;
+    dir.Write("dats.dat", "07.12.2026\r\n");
+    dir.Write("14122026/aplp.dat", "A:a.txt\r\n");
+    bool added = false;
+    QString error;
+    QVERIFY(TListingsUpdater::RepairWeekList("14.12.2026", &added, &error));
+    QVERIFY(added);
+    QVERIFY(TListingsUpdater::RepairWeekList("14.12.2026", &added, &error));
+    QVERIFY(!added);
+    // A "lastdate" without its week directory is not listed.
+    QVERIFY(TListingsUpdater::RepairWeekList("21.12.2026", &added, &error));
+    QVERIFY(!added);
+    QCOMPARE(dir.Read("dats.dat"), QByteArray("07.12.2026\r\n14.12.2026\r\n"));
+}
+
+void TestListingsUpdater::orphanListingsAreRemoved()
+{
+    TTempProgramDir dir;
+    dir.Write("files.dat", "A:a.txt\r\nB:b.txt\r\nC:../c.txt");
+    dir.Write("14122026/aplp.dat", "A:a.txt\r\n");
+    for (const char *file : {"14122026/a.txt", "14122026/b.txt", "14122026/notes.txt", "14122026/selpn", "c.txt"})
+        dir.Write(file, "x");
+    QString error;
+    QVERIFY2(TListingsUpdater::RemoveOrphanListings("14122026/", &error), qPrintable(error));
+    // Only the offered listing the index does not name goes.
+    QCOMPARE(QDir(dir.FilePath("14122026")).entryList(QDir::Files, QDir::Name),
+             (QStringList{"a.txt", "aplp.dat", "notes.txt", "selpn"}));
+    QVERIFY(QFileInfo::exists(dir.FilePath("c.txt")));
 }
 
 QTEST_MAIN(TestListingsUpdater)

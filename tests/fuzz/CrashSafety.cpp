@@ -1,6 +1,7 @@
 // Kills operations that rewrite files with SIGKILL at random moments and
 // checks what they leave: every file holds its old or its new content (the
-// download's index: whole lines of the new one), the next start reads the
+// download's index: whole lines of the new one; its two settings: each old or
+// new), the next start reads the
 // store, and the next run of the operation ends in exactly the state an
 // uninterrupted run leaves, with no work file left behind.
 //
@@ -68,6 +69,10 @@ void makeFixture(const QString &dir)
         put(dir, w + QStringLiteral("selpn"), Cp1251("07:00 Утро 1 - Первый\r\n"));
     }
     put(dir, QStringLiteral("config/Plinvast/skarvel.conf"), "[Main]\nLang=eng\nlastdate=05.01.2004\n");
+    // The offers of the next week, and a listing an earlier download wrote
+    // but never indexed.
+    put(dir, QStringLiteral("files.dat"), "K1:k1.txt\r\nK2:k2.txt\r\nK3:k3.txt\r\nK4:k4.txt");
+    put(dir, QStringLiteral("12012004/k4.txt"), "orphan\r\n");
 }
 
 TSnapshot snapshot(const QString &dir)
@@ -109,16 +114,25 @@ int runOperation(const QString &op)
     } else if (op == QLatin1String("timeshift")) {
         ok = TimeShift::StoreShift(QStringLiteral("К2"), -5, 30, &error);
     } else if (op == QLatin1String("download")) {
-        // A new week from its start: the folder with an emptied index, then
-        // three channels, each listing before its index line.
-        QString weekDir;
-        ok = TListingsUpdater::PrepareWeekDirectory(true, QStringLiteral("12.01.2004"), &weekDir, &error) ==
-             TListingsUpdater::Result::Ok;
-        for (int k = 1; ok && k <= 3; ++k)
-            ok = TListingsUpdater::StoreChannel(weekDir, QStringLiteral("k%1.txt").arg(k),
-                                                QByteArray(4000 * k, 'x') + "\r\n",
-                                                "K" + QByteArray::number(k) + ":k" + QByteArray::number(k) + ".txt",
-                                                &error);
+        // The check decides by "lastdate" whether the week is new; a new week
+        // is fetched from its start: the folder with an emptied index, three
+        // of the four offered channels (each listing before its index line),
+        // then the week is registered.
+        TSettingsStore settings;
+        const QString week = QStringLiteral("12.01.2004");
+        ok = settings.ReadText(QStringLiteral("Main"), QStringLiteral("lastdate")) == week;
+        if (!ok) {
+            QString weekDir;
+            bool added = false;
+            ok = TListingsUpdater::PrepareWeekDirectory(true, week, &weekDir, &error) == TListingsUpdater::Result::Ok &&
+                 TListingsUpdater::RemoveOrphanListings(weekDir, &error);
+            for (int k = 1; ok && k <= 3; ++k)
+                ok = TListingsUpdater::StoreChannel(weekDir, QStringLiteral("k%1.txt").arg(k),
+                                                    QByteArray(4000 * k, 'x') + "\r\n",
+                                                    "K" + QByteArray::number(k) + ":k" + QByteArray::number(k) + ".txt",
+                                                    &error);
+            ok = ok && TListingsUpdater::FinishNewWeek(settings, week, &added, &error);
+        }
     } else if (op == QLatin1String("channel")) {
         ok = Administration::DeleteChannel(QStringLiteral("05012004/"), QStringLiteral("К2"), nullptr, &error);
     } else if (op == QLatin1String("week")) {
@@ -233,7 +247,12 @@ bool checkKilled(const QString &op, const TSnapshot &before, const TSnapshot &af
         // The download appends the index line by line: whole lines only.
         const bool growing = op == QLatin1String("download") && name.endsWith(QLatin1String("aplp.dat")) && inNow &&
                              linesPrefix(value, after.value(name));
-        if (!old && !fresh && !growing)
+        // It also sets two settings, one write each: every line old or new.
+        bool stepwise = op == QLatin1String("download") && name.endsWith(QLatin1String("skarvel.conf")) && inNow;
+        for (const QByteArray &line : value.split('\n'))
+            stepwise = stepwise && (before.value(name).split('\n').contains(line) ||
+                                    after.value(name).split('\n').contains(line));
+        if (!old && !fresh && !growing && !stepwise)
             ok = fail(QStringLiteral("%1: \"%2\" is neither old nor new: %3")
                           .arg(op, name, QString::fromLatin1(value.left(80).toPercentEncoding(" "))));
     }
@@ -255,6 +274,8 @@ int test(int kills, quint32 seed)
         if (!runToEnd(op, dir, &micros[op]))
             return fail(QStringLiteral("%1 fails even without a kill").arg(op)), 1;
         after[op] = snapshot(dir);
+        if (op == QLatin1String("download") && after[op].contains(QStringLiteral("12012004/k4.txt")))
+            return fail(QStringLiteral("download: the listing no index names is still there")), 1;
         std::printf("%-10s %6lld us\n", qPrintable(op), static_cast<long long>(micros[op]));
     }
 
