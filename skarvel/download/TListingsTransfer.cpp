@@ -174,7 +174,8 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
     if (!TListingsUpdater::PassWeekList(transfer_.HttpSession()->Body(), &labels, &error))
         return Raise(error);
     if (labels.isEmpty())
-        return ReportTransferFailure(weekListUrl, say("The listings server offers no week.", "Сервер не предлагает ни одной недели."));
+        return ReportTransferFailure(weekListUrl,
+                                     say("The listings server offers no week.", "Сервер не предлагает ни одной недели."));
     const QString chosen = outputs_.ChooseWeek(labels);
     if (!store_)
         return Raise(windowClosed());
