@@ -91,6 +91,7 @@ private slots:
     void markAllAndNone();
     void statusReachesScreenReaders_data();
     void statusReachesScreenReaders();
+    void listingsAddressGroupSpeaksTheLanguage();
 };
 
 void TestReceivingFlow::failedCheckOffersTheCheckAgain_data()
@@ -303,6 +304,16 @@ void TestReceivingFlow::statusReachesScreenReaders()
         for (QWidget *widget : {static_cast<QWidget *>(f->Panel6->FlatMemo1), static_cast<QWidget *>(f->Panel6->CheckListBox2),
                                 static_cast<QWidget *>(f->Panel6->findChild<QCheckBox *>(QStringLiteral("CheckBoxMarkAll")))})
             QVERIFY2(widget && HasCyrillic(AccessibleName(widget)), qPrintable(AccessibleName(widget)));
+}
+
+void TestReceivingFlow::listingsAddressGroupSpeaksTheLanguage()
+{
+    // Where a failed check sends the user must read in the user's language.
+    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
+    TSkarvelForm *f = w.Form();
+    f->FlatSpeedButton13->click();
+    QCOMPARE(f->Panel4->ListingsUrlGroup->title(), QStringLiteral("Listings server"));
+    QCOMPARE(AccessibleName(f->Panel4->ListingsUrlGroup->ListingsUrlEdit), QStringLiteral("Listings server address"));
 }
 
 QTEST_MAIN(TestReceivingFlow)
