@@ -13,9 +13,8 @@
 
 int main(int argc, char *argv[])
 {
-    QLockFile instance(InstanceLockPath(QStringLiteral("Dromlet24")));
-    instance.setStaleLockTime(0);
-    if (!instance.tryLock(0))
+    const auto instance = TakeInstanceLock(QStringLiteral("Dromlet24"));
+    if (!instance)
         return 0;
 
     QApplication app(argc, argv);

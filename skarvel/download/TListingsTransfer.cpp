@@ -1,5 +1,6 @@
 #include "skarvel/download/TListingsTransfer.h"
 
+#include "common/SettingsKeys.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString mainSection = QStringLiteral("Main");
 
 // The window may be closed while a transfer waits; its settings are gone then.
 QString windowClosed()
@@ -196,7 +195,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
     if (!TListingsUpdater::CheckServerDate(serverDate, &why))
         return ReportTransferFailure(dateUrl, why);
     TSettingsStore &settings = *store_;
-    const QString lastDate = settings.ReadText(mainSection, QStringLiteral("lastdate"));
+    const QString lastDate = settings.ReadText(SettingsKeys::LastDate);
     if (!TListingsUpdater::CheckWeekLabel(lastDate, &why))
         return Raise(why);
     bool repaired = false;
@@ -218,11 +217,11 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
     if (!store_)
         return Raise(windowClosed());
     if (newWeek) {
-        if (!settings.WriteFlag(mainSection, QStringLiteral("new"), true) ||
-            !settings.WriteText(mainSection, QStringLiteral("newdate"), serverDate))
+        if (!settings.WriteFlag(SettingsKeys::NewWeek, true) ||
+            !settings.WriteText(SettingsKeys::NewDate, serverDate))
             return Raise(settings.LastError());
         outputs_.ShowProgress(TextOf(62));
-    } else if (!settings.WriteFlag(mainSection, QStringLiteral("new"), false)) {
+    } else if (!settings.WriteFlag(SettingsKeys::NewWeek, false)) {
         return Raise(settings.LastError());
     }
     if (transfer_.AbortRequested())
@@ -259,9 +258,8 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
     if (base.isEmpty())
         return TStepEnd::Error;
     TSettingsStore &settings = *store_;
-    const bool newWeek = settings.ReadFlag(mainSection, QStringLiteral("new"), true);
-    const QString label =
-        settings.ReadText(mainSection, newWeek ? QStringLiteral("newdate") : QStringLiteral("lastdate"));
+    const bool newWeek = settings.ReadFlag(SettingsKeys::NewWeek);
+    const QString label = settings.ReadText(newWeek ? SettingsKeys::NewDate : SettingsKeys::LastDate);
     QString weekDir, error;
     if (TListingsUpdater::PrepareWeekDirectory(newWeek, label, &weekDir, &error) != TListingsUpdater::Result::Ok ||
         !TListingsUpdater::RemoveOrphanListings(weekDir, &error))
@@ -297,7 +295,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
     }
 
     if (newWeek && received_ > 0) {
-        const QString week = settings.ReadText(mainSection, QStringLiteral("newdate"));
+        const QString week = settings.ReadText(SettingsKeys::NewDate);
         bool added = false;
         const bool finished = TListingsUpdater::FinishNewWeek(settings, week, &added, &error);
         if (added)

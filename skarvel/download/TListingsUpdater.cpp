@@ -1,5 +1,6 @@
 #include "skarvel/download/TListingsUpdater.h"
 
+#include "common/SettingsKeys.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -19,21 +19,11 @@ QString describe(const QString &what, const QString &path)
     return QStringLiteral("%1: \"%2\"").arg(what, path);
 }
 
-bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = describe(QStringLiteral("Cannot write file"), path);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString TListingsUpdater::DefaultListingsUrl()
 {
-    return QStringLiteral("http://127.0.0.1:8080/");
+    return SettingsKeys::ListingsUrl.Default();
 }
 
 QString TListingsUpdater::NormalizeBaseUrl(const QString &text, QString *error)
@@ -69,7 +59,7 @@ QList<QByteArray> TListingsUpdater::SplitBodyLines(const QByteArray &body)
 bool TListingsUpdater::PassWeekList(const QByteArray &body, QStringList *labels, QString *error)
 {
     const QString path = QLatin1String(PassingWeekFile);
-    if (!writeWhole(path, body, error))
+    if (!TextFile::WriteWhole(path, body, error))
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -207,7 +197,7 @@ TListingsUpdater::Result TListingsUpdater::ListChannels(const QByteArray &body, 
         list += key;
         first = false;
     }
-    return writeWhole(QLatin1String(OffersFile), list, error) ? Result::Ok : Result::FileError;
+    return TextFile::WriteWhole(QLatin1String(OffersFile), list, error) ? Result::Ok : Result::FileError;
 }
 
 TListingsUpdater::Result TListingsUpdater::ReadOffer(int index, QByteArray *line, QString *fileName, QString *error)
@@ -255,7 +245,7 @@ TListingsUpdater::Result TListingsUpdater::PrepareWeekDirectory(bool newWeek, co
 bool TListingsUpdater::StoreChannel(const QString &weekDir, const QString &fileName, const QByteArray &body,
                                     const QByteArray &offerLine, QString *error)
 {
-    return writeWhole(weekDir + fileName, body, error) &&
+    return TextFile::WriteWhole(weekDir + fileName, body, error) &&
            TextFile::AppendLine(weekDir + QLatin1String(WeekStore::ChannelIndexFile), offerLine, error);
 }
 
@@ -280,8 +270,8 @@ bool TListingsUpdater::FinishNewWeek(TSettingsStore &settings, const QString &la
     // Written first, a crash could leave the week out of the list for good.
     if (!RegisterWeek(label, added, error))
         return false;
-    if (!settings.WriteFlag(QStringLiteral("Main"), QStringLiteral("new"), false) ||
-        !settings.WriteText(QStringLiteral("Main"), QStringLiteral("lastdate"), label)) {
+    if (!settings.WriteFlag(SettingsKeys::NewWeek, false) ||
+        !settings.WriteText(SettingsKeys::LastDate, label)) {
         *error = settings.LastError();
         return false;
     }

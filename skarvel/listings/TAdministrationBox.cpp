@@ -134,7 +134,7 @@ void TAdministrationBox::DeleteWeek(const QString &label)
 {
     if (!store_)
         return;
-    const QString lastDate = store_->ReadText(QStringLiteral("Main"), QStringLiteral("lastdate"));
+    const QString lastDate = store_->ReadText(SettingsKeys::LastDate);
     QStringList weeks;
     for (int i = 0; i < ListBox2->count(); ++i)
         weeks.append(ListBox2->item(i)->text());

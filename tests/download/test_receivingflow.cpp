@@ -4,8 +4,8 @@
 #include "skarvel/download/THttpSession.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TTextTable.h"
-#include "tests/download/TestServers.h"
-#include "tests/download/TestWindow.h"
+#include "tests/support/TestServers.h"
+#include "tests/download/ReceivingRig.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -115,7 +115,7 @@ void TestReceivingFlow::failedCheckOffersTheCheckAgain()
     else
         server.Queue(stall);
     // An earlier check left a pending week behind.
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")},
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")},
                       {QStringLiteral("new"), QStringLiteral("1")},
                       {QStringLiteral("newdate"), QStringLiteral("07.12.2026")}});
     TSkarvelForm *f = w.Form();
@@ -154,7 +154,7 @@ void TestReceivingFlow::abortWhileConnectingIsACancel()
     THungListener hung;
     if (!hung.Hangs())
         QSKIP("this system completes connections to a full listener; no way to hold a connection attempt open");
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
     TSkarvelForm *f = w.Form();
     // Long enough that only the abort button ends the wait.
     f->Panel4->ListingsUrlGroup->RxSpinEdit11->setValue(60);
@@ -191,7 +191,7 @@ void TestReceivingFlow::onlyTheButtonInForceIsVisible()
     server.Queue(TScriptedServer::Reply(200, "14.12.2026"));
     server.Queue(TScriptedServer::Reply(200, "A:a.txt:B:b.txt"));
     server.Queue(TScriptedServer::Reply(200, "listing A"));
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(server.Url(QStringLiteral("/tv/")));
     TChooserAnswer chooser;
@@ -221,7 +221,7 @@ void TestReceivingFlow::markAllAndNone()
     server.Queue(TScriptedServer::Reply(200, "14.12.2026\r\n"));
     server.Queue(TScriptedServer::Reply(200, "14.12.2026"));
     server.Queue(TScriptedServer::Reply(200, "A:a.txt:B:b.txt:C:c.txt"));
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
     TSkarvelForm *f = w.Form();
     auto *all = f->Panel6->findChild<QCheckBox *>(QStringLiteral("CheckBoxMarkAll"));
     QVERIFY(all);
@@ -266,7 +266,7 @@ void TestReceivingFlow::statusReachesScreenReaders()
     QFETCH(QString, name);
     TScriptedServer server;
     server.Queue(TScriptedServer::Reply(200, "x"));
-    TWindowFixture w({{QStringLiteral("Lang"), lang}});
+    TReceivingRig w({{QStringLiteral("Lang"), lang}});
     TSkarvelForm *f = w.Form();
     QLabel *panel7 = f->Panel6->Panel7;
 
@@ -309,7 +309,7 @@ void TestReceivingFlow::statusReachesScreenReaders()
 void TestReceivingFlow::listingsAddressGroupSpeaksTheLanguage()
 {
     // Where a failed check sends the user must read in the user's language.
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
     TSkarvelForm *f = w.Form();
     f->FlatSpeedButton13->click();
     QCOMPARE(f->Panel4->ListingsUrlGroup->title(), QStringLiteral("Listings server"));

@@ -4,8 +4,8 @@
 #include "common/TextFile.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TTextTable.h"
-#include "tests/download/TestServers.h"
-#include "tests/download/TestWindow.h"
+#include "tests/support/TestServers.h"
+#include "tests/download/ReceivingRig.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -62,7 +62,7 @@ void TestReceivingSafety::refusedEntryCostsOnlyItself()
     server.Queue(TScriptedServer::Reply(200, "First:first.txt:Bad:" + name + ":Last:last.txt:"));
     server.Queue(TScriptedServer::Reply(200, "listing first"));
     server.Queue(TScriptedServer::Reply(200, "listing last"));
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
     w.Dir().Write("dats.dat", "07.12.2026\r\n");
     w.Dir().Write("07122026/aplp.dat", "Old:old.txt\r\n");
     w.Dir().Write("times.dat", "First|1|0\r\n");
@@ -114,7 +114,7 @@ void TestReceivingSafety::emptyWeekLabelIsRefusedBeforeTheQuestion()
     server.Queue(TScriptedServer::Reply(200, "14.12.2026\r\n"));
     server.Queue(TScriptedServer::Reply(200, serverDate));
     server.Queue(TScriptedServer::Reply(200, "A:times.txt"));
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")}, {QStringLiteral("lastdate"), lastDate}});
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")}, {QStringLiteral("lastdate"), lastDate}});
     w.Dir().Write("times.dat", "A|1|0\r\n");
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(server.Url(QStringLiteral("/tv/")));
@@ -143,7 +143,7 @@ void TestReceivingSafety::namesGoIntoTheAddressAsBytes()
     server.Queue(TScriptedServer::Reply(200, "One:" + cyrillic + ":Hash:ch#1.txt:Query:ch?1.txt:Percent:100%.txt:Plus:a+b.txt"));
     for (const char *body : {"one", "hash", "query", "percent", "plus"})
         server.Queue(TScriptedServer::Reply(200, body));
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")}});
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(server.Url(QStringLiteral("/tv/")));
     TChooserAnswer chooser;
@@ -185,7 +185,7 @@ void TestReceivingSafety::serverDateWithLineEnd()
     server.Queue(TScriptedServer::Reply(200, "14.12.2026\r\n"));
     server.Queue(TScriptedServer::Reply(200, serverDate));
     server.Queue(TScriptedServer::Reply(200, "A:a.txt:B:b.txt"));
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")},
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")},
                       {QStringLiteral("lastdate"), sameWeek ? QStringLiteral("14.12.2026") : QStringLiteral("07.12.2026")}});
     w.Dir().Write("14122026/aplp.dat", "A:a.txt\r\n");
     w.Dir().Write("07122026/aplp.dat", "A:a.txt\r\n");
@@ -210,7 +210,7 @@ void TestReceivingSafety::lastWeekGoneFromDiskIsReceivedAsNew()
     server.Queue(TScriptedServer::Reply(200, "A:a.txt:B:b.txt"));
     server.Queue(TScriptedServer::Reply(200, "listing A"));
     server.Queue(TScriptedServer::Reply(200, "listing B"));
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")},
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")},
                       {QStringLiteral("lastdate"), QStringLiteral("14.12.2026")},
                       {QStringLiteral("new"), QStringLiteral("0")}});
     TSkarvelForm *f = w.Form();
@@ -239,7 +239,7 @@ void TestReceivingSafety::sameWeekDirectoryRemovedBeforeTheDownload()
     server.Queue(TScriptedServer::Reply(200, "14.12.2026"));
     server.Queue(TScriptedServer::Reply(200, "A:a.txt:B:b.txt"));
     server.Queue(TScriptedServer::Reply(200, "listing B"));
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("eng")},
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("eng")},
                       {QStringLiteral("lastdate"), QStringLiteral("14.12.2026")},
                       {QStringLiteral("new"), QStringLiteral("0")}});
     w.Dir().Write("dats.dat", "14.12.2026\r\n");

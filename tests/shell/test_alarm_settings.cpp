@@ -214,4 +214,4 @@ int main(int argc, char *argv[])
     TestAlarmSettings test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "TestAlarmSettings.moc"
+#include "test_alarm_settings.moc"

@@ -230,4 +230,4 @@ void TestListingsUpdater::orphanListingsAreRemoved()
 }
 
 QTEST_MAIN(TestListingsUpdater)
-#include "tst_listingsupdater.moc"
+#include "test_listingsupdater.moc"

@@ -139,4 +139,4 @@ int main(int argc, char *argv[])
     TestDromletWindow test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "TestDromletWindow.moc"
+#include "test_dromlet_window.moc"
