@@ -28,7 +28,9 @@ QString SelectionFileName(int day); // "sel" + day code
 // True when the name is a single plain file or directory name: not empty,
 // no "/" or "\", not "." or "..", no drive letter, no control characters,
 // no ":" in front, and not the name of a week directory's own files
-// ("aplp.dat", "aplp.tmp", the selection files, in any letter case). Names
+// ("aplp.dat", "aplp.tmp", the selection files) nor of a file of the program
+// directory ("dats.dat", "times.dat", "error.dat", a ".nws" cache, the
+// programs...), in any letter case. Names
 // that arrive from outside become paths only after this check; it is the one
 // place that decides.
 bool IsSafeName(const QString &name, QString *why = nullptr);

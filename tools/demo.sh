@@ -1,19 +1,56 @@
 #!/usr/bin/env bash
-# Installs, builds, makes a fresh demo program directory in build/demo with a
-# week store for the current week, publishes this week and the next as a
-# listings server on http://127.0.0.1:8080/ (the program's default listings
-# address), and starts skarvel in the demo directory. The server stops when
-# skarvel closes.
+# Builds only what the demo runs and starts skarvel in its own program
+# directory, build/demo, against a listings server on http://127.0.0.1:8080/
+# (the program's default listings address) that offers this week and the
+# next. The server stops when skarvel closes.
+#
+# The demo keeps its settings inside its directory (build/demo/.config), never
+# in the user's, and running this again keeps everything done in the demo:
+# received weeks, selections, corrections and settings. Only the programs are
+# refreshed. To start the demo over, delete build/demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+
+# What building and running the programs needs; the test peers come with tools/setup.sh.
+packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qtkeychain-qt6-dev libgl-dev
+  fonts-dejavu-core tzdata python3 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  if ! "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+fi
+
+# The same configuration as tools/setup.sh, so both share build/.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ninja -C build skarvel dromlet skarvel-demo-store skarvel-publish
 
 demo=build/demo
+config=$demo/.config
 www=build/demo-www
-rm -rf "$demo" "$www"
 mkdir -p "$demo"
 cp -a build/program/. "$demo/"
-build/tools/skarvel-demo-store "$demo" --xmltv build/demo-listings.xml
+# A fresh store gets fresh settings; settings of their own are made once and
+# record the store's last week. The store maker leaves every existing file alone.
+[ -e "$demo/dats.dat" ] || rm -rf "$config"
+if [ ! -d "$config" ]; then
+  mkdir -p "$config"
+  XDG_CONFIG_HOME="$PWD/$config" build/tools/skarvel-demo-store "$demo" --record-week
+fi
+
+# The listings server's directory is made afresh for the current week.
+rm -rf "$www"
+build/tools/skarvel-demo-store --xmltv build/demo-listings.xml
 build/tools/skarvel-publish build/demo-listings.xml "$www"
 
 python3 -m http.server 8080 --bind 127.0.0.1 --directory "$www" >build/demo-server.log 2>&1 &
@@ -23,4 +60,4 @@ sleep 0.5
 kill -0 $server 2>/dev/null || echo "note: port 8080 is busy; the demo's listings server did not start" >&2
 
 cd "$demo"
-./skarvel
+XDG_CONFIG_HOME="$PWD/.config" ./skarvel

@@ -1,10 +1,13 @@
 #include "skarvel/download/TListingsTransfer.h"
 
+#include "common/SettingsKeys.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/download/TTransferSession.h"
 #include "skarvel/shell/TTextTable.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -14,9 +17,29 @@ QString windowClosed()
     return QStringLiteral("The window was closed during the transfer");
 }
 
-// How a request of a step ended: the reply is there, a failure was told and
-// logged (the step stops quietly), or an error ends the step.
-enum class TFetch { Ok, Failed, Raised };
+// Texts of this workflow that the text table does not hold, in the language in force.
+QString say(const char *english, const char *russian)
+{
+    return QString::fromUtf8(TTextTable::LanguageOffset() == TTextTable::Russian ? russian : english);
+}
+
+QString whereSet()
+{
+    return say("The address of the listings server is set on the \"%1\" panel.",
+               "Адрес сервера телепрограмм задаётся на панели «%1».")
+        .arg(TextOf(4).trimmed());
+}
+
+QString addressLine(const QString &url)
+{
+    return say("Address: %1", "Адрес: %1").arg(url);
+}
+
+QByteArray statusLineOf(const QByteArray &header)
+{
+    const qsizetype end = header.indexOf('\n');
+    return (end < 0 ? header : header.left(end)).trimmed();
+}
 
 } // namespace
 
@@ -26,169 +49,266 @@ TListingsTransfer::TListingsTransfer(TTransferSession &transfer, const std::uniq
 {
 }
 
-QString TListingsTransfer::OpenListingsSession(const QString &listingsAddress, QString *error)
+QString TListingsTransfer::OpenListingsSession(const QString &listingsAddress)
 {
-    const QString base = TListingsUpdater::NormalizeBaseUrl(listingsAddress, error);
-    return !base.isEmpty() && transfer_.OpenSession(error) ? base : QString();
+    QString error;
+    const QString base = TListingsUpdater::NormalizeBaseUrl(listingsAddress, &error);
+    if (base.isEmpty()) {
+        Raise(error + QStringLiteral("\n\n") + whereSet());
+        return QString();
+    }
+    if (!transfer_.OpenSession(&error)) {
+        Raise(error);
+        return QString();
+    }
+    // A failed connection is told once, by this step, with the address that
+    // failed; the window's own "Connection Failed" box would be a second one.
+    THttpSession *session = transfer_.HttpSession();
+    QObject::disconnect(session, &THttpSession::ConnectionFailed, &transfer_, &TTransferSession::ConnectionFailed);
+    QObject::connect(session, &THttpSession::ConnectionFailed, session, [this] { connectionFailed_ = true; });
+    return base;
 }
 
-void TListingsTransfer::ReportTransferFailure(const QByteArray &header, const QByteArray &body, const QString &reason)
+bool TListingsTransfer::Fetch(const QString &url, TStepEnd *end)
 {
-    outputs_.Tell(reason.isEmpty() ? TextOf(60) : TextOf(60) + QStringLiteral("\n\n") + reason);
+    connectionFailed_ = false;
+    QString error;
+    if (!transfer_.HttpSession()->Get(url, &error)) {
+        if (store_ && transfer_.AbortRequested()) {
+            *end = Cancel();
+            return false;
+        }
+        *end = Raise(connectionFailed_ ? TextOf(75) + QStringLiteral(": ") + error : error, url);
+        return false;
+    }
+    if (!store_) {
+        *end = Raise(windowClosed());
+        return false;
+    }
+    if (!transfer_.HttpSession()->IsSuccess()) {
+        *end = ReportTransferFailure(url);
+        return false;
+    }
+    return true;
+}
+
+TListingsTransfer::TStepEnd TListingsTransfer::ReportTransferFailure(const QString &url, const QString &reason)
+{
+    const THttpSession *session = transfer_.HttpSession();
+    const QByteArray header = session ? session->HeaderText() : QByteArray();
+    const QByteArray body = session ? session->Body() : QByteArray();
+    const QString what = reason.isEmpty() ? TextFile::Decode(statusLineOf(header)) : reason;
+    QString text = TextOf(60) + QStringLiteral("\n\n");
+    if (!reason.isEmpty())
+        text += reason + QLatin1Char('\n');
+    text += addressLine(url);
+    if (reason.isEmpty())
+        text += QStringLiteral(" (") + what + QLatin1Char(')');
+    outputs_.Tell(text + QStringLiteral("\n\n") + whereSet());
+    outputs_.ShowProgress(failedStep_ + what + QStringLiteral(" (") + url + QLatin1Char(')'));
     const QByteArray logged = reason.isEmpty() ? header : TextFile::Encode(reason) + "\r\n" + header;
     QString error;
     if (!TListingsUpdater::LogTransferError(logged, body, &error))
         outputs_.ReportError(error);
+    return TStepEnd::Reported;
 }
 
-bool TListingsTransfer::CheckForUpdate(const QString &listingsAddress, QString *error)
+TListingsTransfer::TStepEnd TListingsTransfer::Raise(const QString &text, const QString &url)
 {
-    auto fetch = [&](const QString &url) {
-        if (!transfer_.HttpSession()->Get(url, error))
-            return TFetch::Raised;
-        if (!store_) {
-            *error = windowClosed();
-            return TFetch::Raised;
-        }
-        const THttpSession *session = transfer_.HttpSession();
-        if (!session->IsSuccess()) {
-            ReportTransferFailure(session->HeaderText(), session->Body());
-            return TFetch::Failed;
-        }
-        return TFetch::Ok;
-    };
-    auto refuse = [&](const QString &reason) {
-        ReportTransferFailure(transfer_.HttpSession()->HeaderText(), transfer_.HttpSession()->Body(), reason);
-        return true;
-    };
-    auto raise = [&](const QString &text) {
-        *error = text;
-        return false;
-    };
+    // A window closed during the transfer has nobody left to tell.
+    if (!store_)
+        return TStepEnd::Error;
+    if (url.isEmpty()) {
+        outputs_.ReportError(text);
+        outputs_.ShowProgress(failedStep_ + text.section(QLatin1Char('\n'), 0, 0));
+    } else {
+        outputs_.ReportError(text + QLatin1Char('\n') + addressLine(url) + QStringLiteral("\n\n") + whereSet());
+        outputs_.ShowProgress(failedStep_ + text + QStringLiteral(" (") + url + QLatin1Char(')'));
+    }
+    return TStepEnd::Error;
+}
 
-    const QString base = OpenListingsSession(listingsAddress, error);
-    if (base.isEmpty())
-        return false;
+TListingsTransfer::TStepEnd TListingsTransfer::Cancel()
+{
+    QString text = say("Cancelled by the user.", "Прервано пользователем.");
+    if (received_ > 0)
+        text += say(" Channels received before the cancel: %1.", " Получено каналов до прерывания: %1.").arg(received_);
+    outputs_.ShowProgress(text);
+    return TStepEnd::Cancelled;
+}
+
+void TListingsTransfer::LogRefusal(const QByteArray &entry, const QString &reason)
+{
+    ++refused_;
+    QString error;
+    if (!TListingsUpdater::LogTransferError(TextFile::Encode(reason), entry, &error))
+        outputs_.ReportError(error);
+}
+
+QString TListingsTransfer::RefusalNote() const
+{
+    return say("Entries of the server's channel list refused: %1 (see error.dat).",
+               "Отклонено записей списка каналов сервера: %1 (подробности в error.dat).")
+        .arg(refused_);
+}
+
+TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &listingsAddress)
+{
+    failedStep_ = say("The check failed: ", "Проверка не удалась: ");
+    received_ = refused_ = 0;
+    // A check that fails leaves no list behind from an earlier one.
     outputs_.ClearOffers();
+    const QString base = OpenListingsSession(listingsAddress);
+    if (base.isEmpty())
+        return TStepEnd::Error;
     outputs_.ShowProgress(TextOf(59));
     if (transfer_.AbortRequested())
-        return true;
-    if (const TFetch f = fetch(base + QLatin1String("datas.dat")); f != TFetch::Ok)
-        return f == TFetch::Failed;
+        return Cancel();
+    TStepEnd end;
+    const QString weekListUrl = base + QLatin1String("datas.dat");
+    if (!Fetch(weekListUrl, &end))
+        return end;
     QStringList labels;
-    if (!TListingsUpdater::PassWeekList(transfer_.HttpSession()->Body(), &labels, error))
-        return false;
+    QString error;
+    if (!TListingsUpdater::PassWeekList(transfer_.HttpSession()->Body(), &labels, &error))
+        return Raise(error);
+    if (labels.isEmpty())
+        return ReportTransferFailure(weekListUrl,
+                                     say("The listings server offers no week.", "Сервер не предлагает ни одной недели."));
     const QString chosen = outputs_.ChooseWeek(labels);
+    if (!store_)
+        return Raise(windowClosed());
+    if (chosen.trimmed().isEmpty()) {
+        outputs_.ShowProgress(say("No week was chosen.", "Неделя не выбрана."));
+        return TStepEnd::Cancelled;
+    }
     QString why;
     if (!TListingsUpdater::CheckWeekLabel(chosen, &why))
-        return refuse(why);
+        return ReportTransferFailure(weekListUrl, why);
     serverWeekPath_ = WeekNaming::WeekDirectoryOf(chosen);
-    if (const TFetch f = fetch(base + serverWeekPath_ + QLatin1String("data.dat")); f != TFetch::Ok)
-        return f == TFetch::Failed;
+    const QString weekUrl = base + TListingsUpdater::RequestPathOfWeek(serverWeekPath_);
+    const QString dateUrl = weekUrl + QLatin1String("data.dat");
+    if (!Fetch(dateUrl, &end))
+        return end;
+    // The date is checked before the user is asked anything about it.
+    const QString serverDate = TListingsUpdater::ServerDateOf(transfer_.HttpSession()->Body());
+    if (!TListingsUpdater::CheckServerDate(serverDate, &why))
+        return ReportTransferFailure(dateUrl, why);
     TSettingsStore &settings = *store_;
-    const QString serverDate = TextFile::Decode(transfer_.HttpSession()->Body());
     const QString lastDate = settings.ReadText(SettingsKeys::LastDate);
     if (!TListingsUpdater::CheckWeekLabel(lastDate, &why))
-        return raise(why);
+        return Raise(why);
     bool repaired = false;
-    if (!TListingsUpdater::RepairWeekList(lastDate, &repaired, error))
-        return false;
+    if (!TListingsUpdater::RepairWeekList(lastDate, &repaired, &error))
+        return Raise(error);
     if (repaired)
         outputs_.NewWeekReceived(lastDate);
     const QString lastWeekDir = WeekNaming::WeekDirectoryOf(lastDate);
-    const bool newWeek = serverDate != lastDate;
+    // A last week whose directory has gone from the disk is received afresh, as a new week.
+    const bool newWeek = serverDate != lastDate || !QFileInfo(lastWeekDir).isDir();
     const QString question = TextOf(newWeek ? 61 : 63) + QStringLiteral("На сервере дата понедельника - ") + serverDate;
-    if (outputs_.Ask(question)) {
-        // The answer waited in a message box: the window may have closed meanwhile.
-        if (!store_)
-            return raise(windowClosed());
-        if (newWeek) {
-            if (!TListingsUpdater::CheckWeekLabel(serverDate, &why))
-                return refuse(why);
-            if (!settings.WriteFlag(SettingsKeys::NewWeek, true) ||
-                !settings.WriteText(SettingsKeys::NewDate, serverDate))
-                return raise(settings.LastError());
-            outputs_.ShowProgress(TextOf(62));
-        } else if (!settings.WriteFlag(SettingsKeys::NewWeek, false)) {
-            return raise(settings.LastError());
-        }
-        if (transfer_.AbortRequested())
-            return true;
-        if (const TFetch f = fetch(base + serverWeekPath_ + QLatin1String(TListingsUpdater::OffersFile));
-            f != TFetch::Ok)
-            return f == TFetch::Failed;
-        QList<TListingsUpdater::TOffer> offers;
-        const auto mode = newWeek ? TListingsUpdater::ListingMode::NewWeek : TListingsUpdater::ListingMode::SameWeek;
-        const auto result =
-            TListingsUpdater::ListChannels(transfer_.HttpSession()->Body(), mode, lastWeekDir, &offers, &why);
-        if (result == TListingsUpdater::Result::Refused)
-            return refuse(why);
-        if (result == TListingsUpdater::Result::FileError)
-            return raise(why);
-        outputs_.ListOffers(offers);
+    const QString nothingListed = say("No channels to receive are listed.", "Нет каналов для получения.");
+    if (!outputs_.Ask(question)) {
+        if (store_)
+            outputs_.ShowProgress(nothingListed);
+        return store_ ? TStepEnd::Completed : Raise(windowClosed());
     }
-    outputs_.ShowProgress(TextOf(64));
-    return true;
+    // The answer waited in a message box: the window may have closed meanwhile.
+    if (!store_)
+        return Raise(windowClosed());
+    if (newWeek) {
+        if (!settings.WriteFlag(SettingsKeys::NewWeek, true) ||
+            !settings.WriteText(SettingsKeys::NewDate, serverDate))
+            return Raise(settings.LastError());
+        outputs_.ShowProgress(TextOf(62));
+    } else if (!settings.WriteFlag(SettingsKeys::NewWeek, false)) {
+        return Raise(settings.LastError());
+    }
+    if (transfer_.AbortRequested())
+        return Cancel();
+    if (!Fetch(weekUrl + QLatin1String(TListingsUpdater::OffersFile), &end))
+        return end;
+    // A refused entry costs only itself: the others are listed.
+    QList<TListingsUpdater::TRefusal> refusals;
+    const QByteArray offered = TListingsUpdater::WithoutRefusedEntries(transfer_.HttpSession()->Body(), &refusals);
+    for (const auto &refusal : refusals)
+        LogRefusal(refusal.entry, refusal.reason);
+    QList<TListingsUpdater::TOffer> offers;
+    const auto mode = newWeek ? TListingsUpdater::ListingMode::NewWeek : TListingsUpdater::ListingMode::SameWeek;
+    if (TListingsUpdater::ListChannels(offered, mode, lastWeekDir, &offers, &why) != TListingsUpdater::Result::Ok)
+        return Raise(why);
+    outputs_.ListOffers(offers);
+    QString done = offers.isEmpty() ? nothingListed : TextOf(64);
+    if (refused_ > 0)
+        done += QLatin1Char('\n') + RefusalNote();
+    outputs_.ShowProgress(done);
+    return TStepEnd::Completed;
 }
 
-bool TListingsTransfer::Download(const QString &listingsAddress, const QList<bool> &marked, QString *error)
+TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsAddress, const QList<bool> &marked)
 {
-    auto raise = [&](const QString &text) {
-        *error = text;
-        return false;
-    };
-
-    const QString base = OpenListingsSession(listingsAddress, error);
+    failedStep_ = say("The download failed: ", "Получение не удалось: ");
+    received_ = refused_ = 0;
+    if (!marked.contains(true)) {
+        outputs_.ShowProgress(say("No channel is marked: nothing was received.",
+                                  "Ни один канал не отмечен: ничего не получено."));
+        return TStepEnd::Completed;
+    }
+    const QString base = OpenListingsSession(listingsAddress);
     if (base.isEmpty())
-        return false;
+        return TStepEnd::Error;
     TSettingsStore &settings = *store_;
     const bool newWeek = settings.ReadFlag(SettingsKeys::NewWeek);
     const QString label = settings.ReadText(newWeek ? SettingsKeys::NewDate : SettingsKeys::LastDate);
-    QString weekDir;
-    if (TListingsUpdater::PrepareWeekDirectory(newWeek, label, &weekDir, error) != TListingsUpdater::Result::Ok ||
-        !TListingsUpdater::RemoveOrphanListings(weekDir, error))
-        return false;
+    QString weekDir, error;
+    if (TListingsUpdater::PrepareWeekDirectory(newWeek, label, &weekDir, &error) != TListingsUpdater::Result::Ok ||
+        !TListingsUpdater::RemoveOrphanListings(weekDir, &error))
+        return Raise(error);
+    const QString weekUrl = base + TListingsUpdater::RequestPathOfWeek(serverWeekPath_);
 
     for (int i = 0; i < marked.size(); ++i) {
         if (transfer_.AbortRequested())
-            return true;
+            return Cancel();
         if (!marked[i])
             continue;
         QByteArray line;
         QString fileName;
-        const auto offer = TListingsUpdater::ReadOffer(i, &line, &fileName, error);
+        const auto offer = TListingsUpdater::ReadOffer(i, &line, &fileName, &error);
         if (offer == TListingsUpdater::Result::FileError)
-            return false;
+            return Raise(error);
+        // A refused entry costs only itself.
         if (offer == TListingsUpdater::Result::Refused) {
-            ReportTransferFailure(QByteArray(), line, *error);
-            return true;
+            LogRefusal(line, error);
+            continue;
         }
         outputs_.ShowProgress(TextOf(67) + TextFile::Decode(line.left(line.indexOf(':'))));
         if (transfer_.AbortRequested())
-            return true;
-        if (!transfer_.HttpSession()->Get(base + serverWeekPath_ + fileName, error))
-            return false;
-        if (!store_)
-            return raise(windowClosed());
-        const THttpSession *session = transfer_.HttpSession();
-        if (!session->IsSuccess()) {
-            ReportTransferFailure(session->HeaderText(), session->Body());
-            return true;
-        }
-        if (!TListingsUpdater::StoreChannel(weekDir, fileName, session->Body(), line, error))
-            return false;
+            return Cancel();
+        // The name goes into the address as the bytes the server listed.
+        const QString url = weekUrl + TListingsUpdater::RequestPathOf(line.mid(line.indexOf(':') + 1));
+        TStepEnd end;
+        if (!Fetch(url, &end))
+            return end;
+        if (!TListingsUpdater::StoreChannel(weekDir, fileName, transfer_.HttpSession()->Body(), line, &error))
+            return Raise(error);
+        ++received_;
     }
 
-    if (newWeek) {
+    if (newWeek && received_ > 0) {
         const QString week = settings.ReadText(SettingsKeys::NewDate);
         bool added = false;
-        const bool finished = TListingsUpdater::FinishNewWeek(settings, week, &added, error);
+        const bool finished = TListingsUpdater::FinishNewWeek(settings, week, &added, &error);
         if (added)
             outputs_.NewWeekReceived(week);
         if (!finished)
-            return false;
+            return Raise(error);
     }
-    outputs_.ShowProgress(TextOf(68));
+    outputs_.ShowProgress(refused_ == 0 ? TextOf(68)
+                                        : say("Channels received: %1. %2", "Получено каналов: %1. %2")
+                                              .arg(received_)
+                                              .arg(RefusalNote()));
     outputs_.ClearOffers();
-    return TListingsUpdater::RemoveOffers(error);
+    if (!TListingsUpdater::RemoveOffers(&error))
+        return Raise(error);
+    return TStepEnd::Completed;
 }

@@ -83,6 +83,36 @@ bool TListingsUpdater::CheckWeekLabel(const QString &label, QString *why)
     return false;
 }
 
+QString TListingsUpdater::ServerDateOf(const QByteArray &body)
+{
+    return TextFile::Decode(SplitBodyLines(body).value(0));
+}
+
+bool TListingsUpdater::CheckServerDate(const QString &label, QString *why)
+{
+    if (label.trimmed().isEmpty()) {
+        *why = label.isEmpty() ? QStringLiteral("The week label from the listings server is empty")
+                               : QStringLiteral("The week label \"%1\" from the listings server is blank").arg(label);
+        return false;
+    }
+    return CheckWeekLabel(label, why);
+}
+
+QString TListingsUpdater::RequestPathOf(const QByteArray &name)
+{
+    return QString::fromLatin1(name.toPercentEncoding());
+}
+
+QString TListingsUpdater::RequestPathOfWeek(const QString &serverWeekPath)
+{
+    QString dir = serverWeekPath;
+    if (dir.endsWith(QLatin1Char('/'))) {
+        dir.chop(1);
+        return RequestPathOf(TextFile::Encode(dir)) + QLatin1Char('/');
+    }
+    return RequestPathOf(TextFile::Encode(dir));
+}
+
 QList<TListingsUpdater::TChannelPair> TListingsUpdater::ParseChannelList(const QByteArray &body)
 {
     // Line breaks never belong to a name: a list written one pair per line
@@ -112,6 +142,22 @@ QList<TListingsUpdater::TChannelPair> TListingsUpdater::ParseChannelList(const Q
         pairs.append(p);
     }
     return pairs;
+}
+
+QByteArray TListingsUpdater::WithoutRefusedEntries(const QByteArray &body, QList<TRefusal> *refused)
+{
+    // Written back as "name:file:" pairs, which parse to the same pairs.
+    QByteArray kept;
+    for (const TChannelPair &p : ParseChannelList(body)) {
+        QString why;
+        if (WeekNaming::IsSafeName(TextFile::Decode(p.file), &why))
+            kept += p.name + ':' + p.file + ':';
+        else
+            refused->append({p.name + ':' + p.file,
+                             QStringLiteral("The channel file name \"%1\" from the listings server is refused (%2)")
+                                 .arg(TextFile::Decode(p.file), why)});
+    }
+    return kept;
 }
 
 TListingsUpdater::Result TListingsUpdater::ListChannels(const QByteArray &body, ListingMode mode,
@@ -181,13 +227,17 @@ TListingsUpdater::Result TListingsUpdater::PrepareWeekDirectory(bool newWeek, co
     if (!CheckWeekLabel(label, error))
         return Result::Refused;
     *weekDir = WeekNaming::WeekDirectoryOf(label);
-    if (!newWeek)
-        return Result::Ok;
-    // A pending week without a label has no directory to create.
-    if (weekDir->isEmpty() || !QDir().mkpath(*weekDir)) {
+    // Without a label the week directory would be the program directory itself.
+    if (weekDir->isEmpty()) {
+        *error = QStringLiteral("Cannot create the week directory: no week label is stored for the download");
+        return Result::FileError;
+    }
+    if (!QDir().mkpath(*weekDir)) {
         *error = describe(QStringLiteral("Cannot create the week directory"), *weekDir);
         return Result::FileError;
     }
+    if (!newWeek)
+        return Result::Ok;
     return TextFile::WriteLines(*weekDir + QLatin1String(WeekStore::ChannelIndexFile), {}, error)
                ? Result::Ok
                : Result::FileError;
@@ -221,8 +271,8 @@ bool TListingsUpdater::FinishNewWeek(TSettingsStore &settings, const QString &la
     // Written first, a crash could leave the week out of the list for good.
     if (!RegisterWeek(label, added, error))
         return false;
-    if (!settings.WriteFlag(QStringLiteral("Main"), QStringLiteral("new"), false) ||
-        !settings.WriteText(QStringLiteral("Main"), QStringLiteral("lastdate"), label)) {
+    if (!settings.WriteFlag(SettingsKeys::NewWeek, false) ||
+        !settings.WriteText(SettingsKeys::LastDate, label)) {
         *error = settings.LastError();
         return false;
     }

@@ -32,6 +32,16 @@ public:
 
     // False with the reason when the label would lead outside the program directory.
     static bool CheckWeekLabel(const QString &label, QString *why);
+    // The server's date of a week ("data.dat"): its first line without the line end.
+    static QString ServerDateOf(const QByteArray &body);
+    // A week label from the server must name a week directory of its own: an
+    // empty or blank label would make the program directory the week directory.
+    static bool CheckServerDate(const QString &label, QString *why);
+    // A name as it goes into a request path: its Windows-1251 bytes, every byte
+    // outside unreserved ASCII percent-encoded ("#", "?", "%" and blanks included).
+    static QString RequestPathOf(const QByteArray &name);
+    // The server week path ("05012004/") the same way.
+    static QString RequestPathOfWeek(const QString &serverWeekPath);
 
     struct TChannelPair
     {
@@ -47,6 +57,16 @@ public:
         QString name;
         bool marked = false;
     };
+    // An entry of the server's channel list that is left out, with the reason.
+    struct TRefusal
+    {
+        QByteArray entry;  // name + ":" + file name as the server sent them
+        QString reason;
+    };
+    // The channel list without the entries whose file name would leave the
+    // week directory or take the name of a file of the program; each entry
+    // left out is added to refused. The others keep their order.
+    static QByteArray WithoutRefusedEntries(const QByteArray &body, QList<TRefusal> *refused);
     // Lists the channels of a server channel list against the index of the
     // last week directory and writes "files.dat". Refused (nothing written)
     // when a file name would leave the week directory.
@@ -57,7 +77,8 @@ public:
     static Result ReadOffer(int index, QByteArray *line, QString *fileName, QString *error);
 
     // The week directory of the download; created with an emptied index for a
-    // new week, the last week's directory with its index kept otherwise.
+    // new week, the last week's directory with its index kept otherwise (made
+    // again when it has gone from the disk).
     static Result PrepareWeekDirectory(bool newWeek, const QString &label, QString *weekDir, QString *error);
 
     // Stores a received listing byte for byte and appends its line to the index.

@@ -4,6 +4,7 @@
 #include "skarvel/download/TListingsUpdater.h"
 #include "skarvel/shell/Controls.h"
 #include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TTextTable.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -19,9 +20,9 @@ TListingsUrlGroup::TListingsUrlGroup(const std::unique_ptr<TSettingsStore> &stor
     ListingsUrlEdit = MakeLineEdit(this, QStringLiteral("ListingsUrlEdit"), QStringLiteral("Адрес сервера телепрограмм"));
     ListingsUrlEdit->setText(store_ ? store_->ReadText(SettingsKeys::ListingsUrl)
                                     : TListingsUpdater::DefaultListingsUrl());
-    auto *urlLabel = new QLabel(QStringLiteral("Адрес"), this);
-    urlLabel->setBuddy(ListingsUrlEdit);
-    form->addRow(urlLabel, ListingsUrlEdit);
+    urlLabel_ = new QLabel(QStringLiteral("Адрес"), this);
+    urlLabel_->setBuddy(ListingsUrlEdit);
+    form->addRow(urlLabel_, ListingsUrlEdit);
 
     Label25 = MakeLabel(this, QStringLiteral("Label25"), QStringLiteral("TimeOut, sec"));
     RxSpinEdit11 = new QSpinBox(this);
@@ -32,6 +33,21 @@ TListingsUrlGroup::TListingsUrlGroup(const std::unique_ptr<TSettingsStore> &stor
     RxSpinEdit11->setAccessibleName(QStringLiteral("TimeOut, sec"));
     Label25->setBuddy(RxSpinEdit11);
     form->addRow(Label25, RxSpinEdit11);
+}
+
+void TListingsUrlGroup::RetranslateUi()
+{
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    setTitle(russian ? QStringLiteral("Сервер телепрограмм") : QStringLiteral("Listings server"));
+    urlLabel_->setText(russian ? QStringLiteral("Адрес") : QStringLiteral("Address"));
+    ListingsUrlEdit->setAccessibleName(russian ? QStringLiteral("Адрес сервера телепрограмм")
+                                               : QStringLiteral("Listings server address"));
+}
+
+void TListingsUrlGroup::showEvent(QShowEvent *event)
+{
+    RetranslateUi();
+    QGroupBox::showEvent(event);
 }
 
 void TListingsUrlGroup::SaveListingsUrl()

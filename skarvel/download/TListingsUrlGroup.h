@@ -24,7 +24,13 @@ public:
 
     // Part of the settings-save button: stores the listings server address.
     void SaveListingsUrl();
+    // Texts in the interface language; also run whenever the group is shown.
+    void RetranslateUi();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     const std::unique_ptr<TSettingsStore> &store_;
+    QLabel *urlLabel_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TTextTable.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -53,48 +54,86 @@ TReceivingPanel::TReceivingPanel(TTransferSession &transfer, const std::unique_p
     FlatMemo1->setAccessibleName(QStringLiteral("Сообщения"));
     grid->addWidget(FlatMemo1, 1, 0, 1, 2);
 
+    CheckBoxMarkAll = MakeCheckBox(this, QStringLiteral("CheckBoxMarkAll"), QStringLiteral("&Отметить все"));
+    CheckBoxMarkAll->setEnabled(false);
+    grid->addWidget(CheckBoxMarkAll, 2, 0);
+
     CheckListBox2 = new QListWidget(this);
     CheckListBox2->setObjectName(QStringLiteral("CheckListBox2"));
     CheckListBox2->setAccessibleName(QStringLiteral("Каналы на сервере"));
-    grid->addWidget(CheckListBox2, 2, 0);
+    grid->addWidget(CheckListBox2, 3, 0);
+    connect(CheckBoxMarkAll, &QCheckBox::clicked, this, [this](bool all) {
+        for (int i = 0; i < CheckListBox2->count(); ++i)
+            CheckListBox2->item(i)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+    });
+    connect(CheckListBox2, &QListWidget::itemChanged, this, &TReceivingPanel::UpdateMarkAll);
 
     Panel12 = new QFrame(this);
     Panel12->setObjectName(QStringLiteral("Panel12"));
     Panel12->setFrameShape(QFrame::StyledPanel);
     Panel12->setMinimumWidth(120);
-    grid->addWidget(Panel12, 2, 1);
+    grid->addWidget(Panel12, 2, 1, 2, 1);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 1);
+    grid->setRowStretch(3, 1);
 
     BuildGuideControls();
 
     Panel7 = MakeStatusPanel(this, QStringLiteral("Panel7"));
-    grid->addWidget(Panel7, 3, 0, 1, 2);
+    grid->addWidget(Panel7, 4, 0, 1, 2);
 
-    // While connected the abort button takes the place of the other two.
-    connect(&transfer_, &TTransferSession::Connected, this, [this] {
-        FlatSpeedButton27->setVisible(true);
-        FlatSpeedButton19->setVisible(false);
-        FlatSpeedButton20->setVisible(false);
+    // While connected the abort button takes the place of the other two; during
+    // a step of this panel it is there from the start to the end.
+    connect(&transfer_, &TTransferSession::Connected, this, [this] { ShowOnly(FlatSpeedButton27); });
+    connect(&transfer_, &TTransferSession::Disconnected, this, [this] {
+        if (!stepRunning_)
+            FlatSpeedButton27->setVisible(false);
     });
-    connect(&transfer_, &TTransferSession::Disconnected, this, [this] { FlatSpeedButton27->setVisible(false); });
+    // The status text is read out, not only shown.
+    connect(&transfer_, &TTransferSession::StatusChanged, this,
+            [this](const QString &text, bool) { UpdateStatusName(text); });
 }
 
 TReceivingPanel::~TReceivingPanel() = default;
 
 void TReceivingPanel::RetranslateUi()
 {
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
     FlatSpeedButton19->setText(TextOf(6));
     FlatSpeedButton20->setText(TextOf(7));
     FlatSpeedButton27->setText(TextOf(10));
     RetranslateGuideControls();
+    CheckBoxMarkAll->setText(russian ? QStringLiteral("&Отметить все") : QStringLiteral("&Mark all"));
+    FlatMemo1->setAccessibleName(russian ? QStringLiteral("Сообщения") : QStringLiteral("Messages"));
+    CheckListBox2->setAccessibleName(russian ? QStringLiteral("Каналы на сервере")
+                                             : QStringLiteral("Channels on the server"));
+    UpdateStatusName(Panel7->text());
+}
+
+void TReceivingPanel::UpdateStatusName(const QString &status)
+{
+    const QString name = TTextTable::LanguageOffset() == TTextTable::Russian ? QStringLiteral("Состояние связи")
+                                                                              : QStringLiteral("Connection state");
+    Panel7->setAccessibleName(status.isEmpty() ? name : name + QStringLiteral(": ") + status);
 }
 
 void TReceivingPanel::Enter()
 {
-    FlatSpeedButton19->setVisible(true);
-    FlatSpeedButton19->setEnabled(true);
+    if (stepRunning_)
+        return;
+    QToolButton *inForce = downloadReady_ ? FlatSpeedButton20 : FlatSpeedButton19;
+    ShowOnly(inForce);
+    inForce->setEnabled(true);
+}
+
+void TReceivingPanel::ShowOnly(QToolButton *button)
+{
+    // Hidden first, so two captions are never drawn over each other.
+    for (QToolButton *b : {FlatSpeedButton19, FlatSpeedButton20, FlatSpeedButton27})
+        if (b != button)
+            b->setVisible(false);
+    if (button)
+        button->setVisible(true);
 }
 
 void TReceivingPanel::EnableDownloadControls(bool enabled)
@@ -104,45 +143,58 @@ void TReceivingPanel::EnableDownloadControls(bool enabled)
     CheckListBox2->setEnabled(enabled);
     // A guide writes into the same store: never both at once.
     OpenGuideButton->setEnabled(enabled);
+    UpdateMarkAll();
+}
+
+void TReceivingPanel::UpdateMarkAll()
+{
+    int marked = 0;
+    for (int i = 0; i < CheckListBox2->count(); ++i)
+        marked += CheckListBox2->item(i)->checkState() == Qt::Checked;
+    CheckBoxMarkAll->setEnabled(CheckListBox2->isEnabled() && CheckListBox2->count() > 0);
+    CheckBoxMarkAll->setChecked(CheckListBox2->count() > 0 && marked == CheckListBox2->count());
+}
+
+void TReceivingPanel::BeginStep(QToolButton *own)
+{
+    transfer_.ClearAbort();
+    stepRunning_ = true;
+    own->setEnabled(false);
+    EnableDownloadControls(false);
+    // The abort button works from the start, while the connection is being made too.
+    ShowOnly(FlatSpeedButton27);
+}
+
+void TReceivingPanel::EndStep(QToolButton *inForce)
+{
+    stepRunning_ = false;
+    downloadReady_ = inForce == FlatSpeedButton20;
+    ShowOnly(inForce);
+    inForce->setEnabled(true);
+    EnableDownloadControls(true);
 }
 
 void TReceivingPanel::FlatSpeedButton19Click()
 {
-    transfer_.ClearAbort();
-    FlatSpeedButton19->setEnabled(false);
-    EnableDownloadControls(false);
-    QString error;
-    const bool ok = listings_.CheckForUpdate(listingsAddress_ ? listingsAddress_() : QString(), &error);
-    FlatSpeedButton19->setVisible(false);
-    FlatSpeedButton20->setVisible(true);
-    FlatSpeedButton20->setEnabled(true);
-    EnableDownloadControls(true);
+    BeginStep(FlatSpeedButton19);
+    listings_.CheckForUpdate(listingsAddress_ ? listingsAddress_() : QString());
     transfer_.CloseSession();
-    // A window closed during the transfer has nobody left to tell.
-    if (!ok && store_)
-        TDialogs::Error(this, error);
+    // The download is offered only for a list to download from.
+    EndStep(CheckListBox2->count() > 0 ? FlatSpeedButton20 : FlatSpeedButton19);
 }
 
 void TReceivingPanel::FlatSpeedButton20Click()
 {
-    transfer_.ClearAbort();
-    FlatSpeedButton20->setEnabled(false);
-    EnableDownloadControls(false);
+    BeginStep(FlatSpeedButton20);
     QList<bool> marked;
     for (int i = 0; i < CheckListBox2->count(); ++i)
         marked.append(CheckListBox2->item(i)->checkState() == Qt::Checked);
-    QString error;
-    const bool ok = listings_.Download(listingsAddress_ ? listingsAddress_() : QString(), marked, &error);
-    FlatSpeedButton19->setVisible(true);
-    FlatSpeedButton20->setVisible(false);
-    EnableDownloadControls(true);
+    const auto end = listings_.Download(listingsAddress_ ? listingsAddress_() : QString(), marked);
     transfer_.CloseSession();
-    if (!ok) {
-        if (store_)
-            TDialogs::Error(this, error);
-        return;
-    }
-    emit ChannelsReceived();
+    EndStep(FlatSpeedButton19);
+    // The newest week is shown when this download stored something.
+    if (end != TListingsTransfer::TStepEnd::Error && listings_.ReceivedCount() > 0)
+        emit ChannelsReceived();
 }
 
 void TReceivingPanel::FlatSpeedButton27Click()
@@ -178,6 +230,7 @@ void TReceivingPanel::ShowProgress(const QString &text)
 void TReceivingPanel::ClearOffers()
 {
     CheckListBox2->clear();
+    UpdateMarkAll();
 }
 
 void TReceivingPanel::ListOffers(const QList<TListingsUpdater::TOffer> &offers)
@@ -187,6 +240,7 @@ void TReceivingPanel::ListOffers(const QList<TListingsUpdater::TOffer> &offers)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(offer.marked ? Qt::Checked : Qt::Unchecked);
     }
+    UpdateMarkAll();
 }
 
 void TReceivingPanel::NewWeekReceived(const QString &label)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -35,6 +36,8 @@ public:
     QToolButton *FlatSpeedButton27 = nullptr;
     QPlainTextEdit *FlatMemo1 = nullptr;
     QListWidget *CheckListBox2 = nullptr;
+    // Marks or clears every channel of the list at once.
+    QCheckBox *CheckBoxMarkAll = nullptr;
     QLabel *Panel7 = nullptr;
     QFrame *Panel12 = nullptr;
     // Opening an XMLTV guide, in the framed area beside the channel list.
@@ -55,7 +58,8 @@ public:
     // false when a transfer or another guide is under way.
     bool OpenGuide(const QString &path);
     bool GuideRunning() const;
-    // The panel is entered: the update check is ready.
+    // The panel is entered: the button in force is shown, the download after a
+    // check that listed channels, the update check otherwise.
     void Enter();
     // Where the listings server address is typed (the settings panel).
     void SetListingsAddressSource(std::function<QString()> source) { listingsAddress_ = std::move(source); }
@@ -85,6 +89,12 @@ private:
     void LoadGuideOptions();
     void GuideFinished();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Of the three stacked buttons only this one is visible (none for null).
+    void ShowOnly(QToolButton *button);
+    void BeginStep(QToolButton *own);
+    void EndStep(QToolButton *inForce);
+    void UpdateMarkAll();
+    void UpdateStatusName(const QString &status);
 
     TTransferSession &transfer_;
     const std::unique_ptr<TSettingsStore> &store_;
@@ -94,4 +104,7 @@ private:
     bool checkWasEnabled_ = false;      // FlatSpeedButton19 and 20 before the guide
     bool downloadWasEnabled_ = false;
     bool transferring_ = false;
+    bool stepRunning_ = false;
+    // A check has listed channels that wait for the download.
+    bool downloadReady_ = false;
 };

@@ -68,6 +68,8 @@ QByteArray requestPath(const QByteArray &request)
 
 } // namespace
 
+using TStepEnd = TListingsTransfer::TStepEnd;
+
 class TestListingsTransfer : public QObject
 {
     Q_OBJECT
@@ -114,8 +116,7 @@ private slots:
         server().Queue(ok("14.12.2026\r\n07.12.2026\r\n"));
         server().Queue(ok("14.12.2026"));
         server().Queue(ok(TextFile::Encode(QStringLiteral("Первый:perviy.txt:Россия:rossiya.txt:"))));
-        QString error;
-        QVERIFY2(listings.CheckForUpdate(server().Url("/tv"), &error), qPrintable(error));
+        QCOMPARE(listings.CheckForUpdate(server().Url("/tv")), TStepEnd::Completed);
         transfer.CloseSession();
         QCOMPARE(paths(), (QList<QByteArray>{"/tv/datas.dat", "/tv/14122026/data.dat", "/tv/14122026/files.dat"}));
         QCOMPARE(outputs.events,
@@ -128,7 +129,8 @@ private slots:
 
         outputs.events.clear();
         server().Queue(ok("listing of rossiya"));
-        QVERIFY2(listings.Download(server().Url("/tv"), {false, true}, &error), qPrintable(error));
+        QCOMPARE(listings.Download(server().Url("/tv"), {false, true}), TStepEnd::Completed);
+        QCOMPARE(listings.ReceivedCount(), 1);
         QCOMPARE(paths().last(), QByteArray("/tv/14122026/rossiya.txt"));
         QCOMPARE(outputs.events, (QStringList{"progress " + TextOf(67) + "Россия", "week 14.12.2026",
                                               "progress " + TextOf(68), "clear"}));
@@ -138,14 +140,18 @@ private slots:
         QVERIFY(!store->ReadFlag(SettingsKeys::NewWeek));
     }
 
-    // A reply other than 200 is told and logged; the step ends without an error.
+    // A reply other than 200 is told once, with its address, and logged; the
+    // message area says what failed.
     void failedReplyIsToldAndLogged()
     {
         TListingsTransfer listings(transfer, store, outputs);
         server().Queue(TScriptedServer::Reply(404, "gone"));
-        QString error;
-        QVERIFY(listings.CheckForUpdate(server().Url("/tv"), &error));
-        QCOMPARE(outputs.events, (QStringList{"clear", "progress " + TextOf(59), "tell " + TextOf(60)}));
+        QCOMPARE(listings.CheckForUpdate(server().Url("/tv")), TStepEnd::Reported);
+        const QString url = server().Url("/tv/datas.dat");
+        QCOMPARE(outputs.events.size(), 4);
+        QCOMPARE(outputs.events.mid(0, 2), (QStringList{"clear", "progress " + TextOf(59)}));
+        QVERIFY(outputs.events.at(2).startsWith("tell " + TextOf(60)) && outputs.events.at(2).contains(url));
+        QCOMPARE(outputs.events.at(3), "progress The check failed: HTTP/1.0 404 Other (" + url + ")");
         QVERIFY(dir->Read("error.dat").contains(" 404 "));
         QVERIFY(dir->Read("error.dat").contains("gone"));
     }
@@ -157,20 +163,20 @@ private slots:
         TListingsTransfer listings(transfer, store, outputs);
         server().Queue(ok("14.12.2026\r\n"));
         outputs.chosen = QStringLiteral("14.12.2026/../../x");
-        QString error;
-        QVERIFY2(listings.CheckForUpdate(server().Url("/tv"), &error), qPrintable(error));
+        QCOMPARE(listings.CheckForUpdate(server().Url("/tv")), TStepEnd::Reported);
         QCOMPARE(server().Requests().size(), 1);
-        QVERIFY(outputs.events.last().startsWith("tell " + TextOf(60) + "\n\n"));
+        QVERIFY(outputs.events.at(outputs.events.size() - 2).startsWith("tell " + TextOf(60) + "\n\n"));
         QVERIFY(!store->Contains("Main", "newdate"));
     }
 
     void badAddressEndsWithAnError()
     {
         TListingsTransfer listings(transfer, store, outputs);
-        QString error;
-        QVERIFY(!listings.CheckForUpdate(QStringLiteral("ftp://example"), &error));
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(outputs.events, QStringList());
+        QCOMPARE(listings.CheckForUpdate(QStringLiteral("ftp://example")), TStepEnd::Error);
+        // One error box that says where the address is set, and the message area.
+        QCOMPARE(outputs.events.size(), 3);
+        QVERIFY(outputs.events.at(1).startsWith("error ") && outputs.events.at(1).contains("\"Options\" panel"));
+        QVERIFY(outputs.events.at(2).startsWith("progress The check failed: "));
         QVERIFY(server().Requests().isEmpty());
     }
 
@@ -190,10 +196,10 @@ private slots:
         (whileAsking ? outputs.whileAsking : outputs.whileChoosing) = [this] { store.reset(); };
         server().Queue(ok("14.12.2026\r\n"));
         server().Queue(ok("14.12.2026"));
-        QString error;
-        QVERIFY(!listings.CheckForUpdate(server().Url("/tv"), &error));
-        QCOMPARE(error, QString("The window was closed during the transfer"));
-        QCOMPARE(server().Requests().size(), 2);
+        QCOMPARE(listings.CheckForUpdate(server().Url("/tv")), TStepEnd::Error);
+        // Nobody is left to tell, and nothing is fetched after the window went.
+        QVERIFY(!outputs.events.last().startsWith("error "));
+        QCOMPARE(server().Requests().size(), whileAsking ? 2 : 1);
     }
 
     // The abort button stops the download before its next request.
@@ -209,8 +215,7 @@ private slots:
             if (text.endsWith(QStringLiteral("Россия")))
                 transfer.Abort();
         };
-        QString error;
-        QVERIFY(listings.Download(server().Url("/tv"), {true, true}, &error));
+        QCOMPARE(listings.Download(server().Url("/tv"), {true, true}), TStepEnd::Cancelled);
         QCOMPARE(server().Requests().size(), 1);
         QCOMPARE(dir->Read("14122026/perviy.txt"), QByteArray("first"));
         QVERIFY(!QFile::exists("14122026/rossiya.txt"));

@@ -127,10 +127,11 @@ void TestProxy::windowWithRefusedCredentials()
                    QStringLiteral("wrong"));
     w.EnterReceivingPanel(nginx_.BaseUrl());
     f->Panel6->FlatSpeedButton19->click();
-    QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(60)});
+    QCOMPARE(TDialogs::Shown().size(), 1);
+    QVERIFY(TDialogs::Shown().first().startsWith(TTextTable::Entry(60)));
     QVERIFY(w.Dir().Read("error.dat").contains(" 401 "));
     QCOMPARE(f->Panel6->CheckListBox2->count(), 0);
-    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19"});
 }
 
 void TestProxy::windowWithPortThatIsNoNumber()
@@ -143,7 +144,7 @@ void TestProxy::windowWithPortThatIsNoNumber()
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY(TDialogs::Shown().first().contains(QLatin1String("31a")));
     QVERIFY(!QFile::exists("error.dat"));
-    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19"});
     QCOMPARE(f->Transfer().HttpSession(), nullptr);
 }
 

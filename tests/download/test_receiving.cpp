@@ -25,7 +25,7 @@ private slots:
     void sameWeekListsOnlyMissingChannels();
     void olderWeekWithoutChannelList();
     void answerNoListsNothing();
-    void downloadWithoutPendingWeekIsAFileError();
+    void downloadWithNothingListedReceivesNothing();
     void missingChannelFileEndsTheDownload();
     void publishedDirectory();
 
@@ -99,7 +99,7 @@ void TestReceiving::newWeekCheckAndDownload()
     QVERIFY(!QFile::exists("files.dat"));
     QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry((68) + (offset)));
     QCOMPARE(f->Panel6->CheckListBox2->count(), 0);
-    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19"});
     QVERIFY(f->FlatSpeedButton11->isEnabled() && f->Panel6->CheckListBox2->isEnabled());
     // The new week is the last entry of the week list and is shown.
     QCOMPARE(f->FlatComboBox1->count(), 1);
@@ -154,13 +154,16 @@ void TestReceiving::olderWeekWithoutChannelList()
     TDialogs::QueueAnswer(true);
     f->Panel6->FlatSpeedButton19->click();
     QCOMPARE(TDialogs::Shown().first(), TTextTable::Entry(61) + QStringLiteral("На сервере дата понедельника - 07.12.2026"));
-    QCOMPARE(TDialogs::Shown().last(), TTextTable::Entry(60));
+    QCOMPARE(TDialogs::Shown().size(), 2);
+    QVERIFY(TDialogs::Shown().last().startsWith(TTextTable::Entry(60)));
+    QVERIFY(TDialogs::Shown().last().contains(nginx_.BaseUrl() + QStringLiteral("07122026/files.dat")));
     QCOMPARE(w.Value("newdate"), QStringLiteral("07.12.2026"));
     const QByteArray log = w.Dir().Read("error.dat");
     QVERIFY(log.startsWith(QByteArray(50, '=') + "\r\n\r\nHTTP/1.1 404 Not Found\r\n"));
     QVERIFY(log.endsWith("</html>\r\n\r\n\r\n"));
-    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
-    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry(62));
+    // Nothing was listed: the check is offered again, and the message area says what failed.
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19"});
+    QVERIFY(f->Panel6->FlatMemo1->toPlainText().contains(QLatin1String("404 Not Found")));
 }
 
 void TestReceiving::answerNoListsNothing()
@@ -175,11 +178,11 @@ void TestReceiving::answerNoListsNothing()
     QVERIFY(!QFile::exists("files.dat"));
     QCOMPARE(w.Value("newdate", "unset"), QStringLiteral("unset"));
     QCOMPARE(w.Value("new", "unset"), QStringLiteral("unset"));
-    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry(64));
-    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton20"});
+    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), QStringLiteral("No channels to receive are listed."));
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19"});
 }
 
-void TestReceiving::downloadWithoutPendingWeekIsAFileError()
+void TestReceiving::downloadWithNothingListedReceivesNothing()
 {
     TReceivingRig w;
     TSkarvelForm *f = w.Form();
@@ -189,11 +192,12 @@ void TestReceiving::downloadWithoutPendingWeekIsAFileError()
     f->Panel6->FlatSpeedButton19->click();
     TDialogs::ClearShown();
     f->Panel6->FlatSpeedButton20->click();
-    QCOMPARE(TDialogs::Shown().size(), 1);
-    QVERIFY2(TDialogs::Shown().first().contains(QLatin1String("week directory")), qPrintable(TDialogs::Shown().first()));
+    QCOMPARE(TDialogs::Shown(), QStringList());
+    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), QStringLiteral("No channel is marked: nothing was received."));
     QVERIFY(!QFile::exists("error.dat"));
-    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19"});
     QCOMPARE(w.Dir().Read("dats.dat"), QByteArray());
+    QCOMPARE(QDir().entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestReceiving::missingChannelFileEndsTheDownload()
@@ -209,7 +213,9 @@ void TestReceiving::missingChannelFileEndsTheDownload()
     w.Mark({0, 1, 2});
     TDialogs::ClearShown();
     f->Panel6->FlatSpeedButton20->click();
-    QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(60)});
+    QCOMPARE(TDialogs::Shown().size(), 1);
+    QVERIFY(TDialogs::Shown().first().startsWith(TTextTable::Entry(60)));
+    QVERIFY(TDialogs::Shown().first().contains(nginx_.BaseUrl() + QStringLiteral("14122026/missing.txt")));
     QCOMPARE(w.Dir().Read("14122026/aplp.dat"), Cp1251Lines({QStringLiteral("Первый канал:perviy.txt")}));
     QVERIFY(!QFile::exists("14122026/kultura.txt"));
     QVERIFY(QFile::exists("files.dat"));
@@ -217,9 +223,9 @@ void TestReceiving::missingChannelFileEndsTheDownload()
     QCOMPARE(w.Value("new"), QStringLiteral("1"));
     QCOMPARE(w.Dir().Read("dats.dat"), QByteArray());
     QVERIFY(w.Dir().Read("error.dat").contains("404 Not Found"));
-    QCOMPARE(f->Panel6->FlatMemo1->toPlainText(), TTextTable::Entry(67) + QStringLiteral("Нет"));
+    QVERIFY(f->Panel6->FlatMemo1->toPlainText().startsWith(QLatin1String("The download failed: HTTP/1.1 404 Not Found")));
     QCOMPARE(f->Panel6->CheckListBox2->count(), 3);
-    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19 disabled"});
+    QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19"});
 }
 
 void TestReceiving::publishedDirectory()

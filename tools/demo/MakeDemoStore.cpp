@@ -1,9 +1,16 @@
 // Writes a demo week store for the current calendar week into a program
 // directory: "dats.dat", "ag_news.dat", the week directory with "aplp.dat",
-// one listing per channel, a few selections, and "times.dat".
-// With --xmltv it also writes this week and the next as an XMLTV file, which
-// skarvel-publish turns into a listings server directory for the demo.
-// Usage: skarvel-demo-store DIR [--date yyyy-MM-dd] [--xmltv FILE]
+// one listing per channel, a few selections, and "times.dat". A file that
+// exists already is left as it is, so what a user did in the demo stays.
+// With --record-week it also records the last week of "dats.dat" as the last
+// week received in the settings, so a check finds the store and the settings
+// in agreement; run it so with XDG_CONFIG_HOME pointing at the demo's own
+// settings folder.
+// With --xmltv it writes this week and the next as an XMLTV file, which
+// skarvel-publish turns into a listings server directory for the demo; DIR
+// may then be left out, and no store is written.
+// Usage: skarvel-demo-store [DIR [--record-week]] [--date yyyy-MM-dd] [--xmltv FILE]
+#include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 
@@ -179,6 +186,8 @@ bool writeXmltv(const QString &path, const QDate &firstMonday, int weeks)
 
 bool write(const QString &path, const QStringList &lines)
 {
+    if (QFileInfo::exists(path))
+        return true;
     QString error;
     if (!TextFile::WriteLines(path, TextFile::EncodeLines(lines), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -192,29 +201,46 @@ bool write(const QString &path, const QStringList &lines)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: skarvel-demo-store DIR [--date yyyy-MM-dd]\n");
-        return 2;
-    }
+    QStringList args = app.arguments();
+    args.removeFirst();
+    const char *usage = "usage: skarvel-demo-store [DIR [--record-week]] [--date yyyy-MM-dd] [--xmltv FILE]\n";
     QDate today = QDate::currentDate();
-    const qsizetype dateAt = args.indexOf(QStringLiteral("--date"));
-    if (dateAt > 0 && dateAt + 1 < args.size())
-        today = QDate::fromString(args.at(dateAt + 1), Qt::ISODate);
+    QString xmltvPath, storeDir;
+    bool recordWeek = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--date") && i + 1 < args.size()) {
+            today = QDate::fromString(args.at(++i), Qt::ISODate);
+        } else if (a == QLatin1String("--xmltv") && i + 1 < args.size()) {
+            xmltvPath = QFileInfo(args.at(++i)).absoluteFilePath();
+        } else if (a == QLatin1String("--record-week")) {
+            recordWeek = true;
+        } else if (!a.startsWith(QLatin1String("--")) && storeDir.isEmpty()) {
+            storeDir = a;
+        } else {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
     if (!today.isValid()) {
         std::fprintf(stderr, "invalid --date\n");
         return 2;
     }
-    QString xmltvPath;
-    const qsizetype xmltvAt = args.indexOf(QStringLiteral("--xmltv"));
-    if (xmltvAt > 0 && xmltvAt + 1 < args.size())
-        xmltvPath = QFileInfo(args.at(xmltvAt + 1)).absoluteFilePath();
-    QDir dir(args.at(1));
-    if (!dir.mkpath(QStringLiteral(".")) || !QDir::setCurrent(dir.absolutePath())) {
-        std::fprintf(stderr, "cannot use directory %s\n", qPrintable(args.at(1)));
-        return 1;
+    if (storeDir.isEmpty() && (xmltvPath.isEmpty() || recordWeek)) {
+        std::fputs(usage, stderr);
+        return 2;
     }
     const QDate monday = WeekNaming::MondayOf(today);
+    if (!xmltvPath.isEmpty() && !writeXmltv(xmltvPath, monday, 2))
+        return 1;
+    if (storeDir.isEmpty())
+        return 0;
+
+    QDir dir(storeDir);
+    if (!dir.mkpath(QStringLiteral(".")) || !QDir::setCurrent(dir.absolutePath())) {
+        std::fprintf(stderr, "cannot use directory %s\n", qPrintable(storeDir));
+        return 1;
+    }
     const QString label = monday.toString(QStringLiteral("dd.MM.yyyy"));
     const QString weekDir = WeekNaming::WeekDirectoryOf(label);
     QDir().mkpath(weekDir);
@@ -250,8 +276,20 @@ int main(int argc, char *argv[])
     if (!write(QStringLiteral("dats.dat"), {label}) || !write(QStringLiteral("ag_news.dat"), {}) ||
         !write(QStringLiteral("times.dat"), {QStringLiteral("Спорт Арена|-1|0")}))
         return 1;
-    if (!xmltvPath.isEmpty() && !writeXmltv(xmltvPath, monday, 2))
-        return 1;
+    if (recordWeek) {
+        QList<QByteArray> weeks;
+        QString error;
+        if (!TextFile::ReadLines(QStringLiteral("dats.dat"), &weeks, &error) || weeks.isEmpty()) {
+            std::fprintf(stderr, "%s\n", error.isEmpty() ? "dats.dat lists no week" : qPrintable(error));
+            return 1;
+        }
+        TSettingsStore settings;
+        if (!settings.WriteText(QStringLiteral("Main"), QStringLiteral("lastdate"), TextFile::Decode(weeks.last())) ||
+            !settings.WriteFlag(QStringLiteral("Main"), QStringLiteral("new"), false)) {
+            std::fprintf(stderr, "%s\n", qPrintable(settings.LastError()));
+            return 1;
+        }
+    }
     std::printf("demo week %s: %d channels in %s\n", qPrintable(label), int(std::size(channels)),
                 qPrintable(dir.absoluteFilePath(weekDir)));
     return 0;
