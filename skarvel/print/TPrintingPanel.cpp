@@ -56,6 +56,7 @@ TPrintingPanel::TPrintingPanel(TShownWeek &week, const TListingFont &font, TForm
                 delete CheckListBox1->takeItem(i);
     });
     FillChannels();
+    TakeWheelOnlyWithFocus(this);
 }
 
 // Left: what to print.

@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -138,6 +140,18 @@ void TAlarmSettingsGroup::FlatSpeedButton44Click()
     GroupBox4->raise();
     GroupBox4->show();
     RxSpinEdit9->setFocus();
+    // The settings page scrolls: bring the group's top into view, or it opens
+    // below what a window of the design size shows.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        auto *scroll = qobject_cast<QScrollArea *>(w);
+        if (!scroll || !scroll->widget())
+            continue;
+        if (QLayout *layout = scroll->widget()->layout())
+            layout->activate();
+        const int top = GroupBox4->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        scroll->verticalScrollBar()->setValue(top);
+        break;
+    }
 }
 
 void TAlarmSettingsGroup::FlatSpeedButton35Click()

@@ -108,6 +108,7 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
                 delete ListBox1->takeItem(i);
     });
     FillChannels();
+    TakeWheelOnlyWithFocus(this);
 }
 
 void TSettingsPanel::RetranslateUi()

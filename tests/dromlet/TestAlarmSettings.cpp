@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -49,6 +50,7 @@ private slots:
     void autostartFollowsTheBox();
     void refreshRewritesTheEntry();
     void startUpRefreshStaysQuiet();
+    void groupOpensInSight();
     void launcherOnTheDesktop();
 
 private:
@@ -231,6 +233,26 @@ void TestAlarmSettings::startUpRefreshStaysQuiet()
     form_->Panel4->AlarmSettings->FlatCheckBox12->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY(QFile::remove(folder));
+}
+
+// At the design size the group opens where the user sees it.
+void TestAlarmSettings::groupOpensInSight()
+{
+    form_->show();
+    form_->resize(660, 487);
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->FlatSpeedButton13->click();
+    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
+    QGroupBox *group = form_->Panel4->AlarmSettings->GroupBox4;
+    auto *scroll = form_->Panel4->findChild<QScrollArea *>(QStringLiteral("SettingsScroll"));
+    QVERIFY(scroll);
+    // As much of the group as the page's viewport can hold, its top included.
+    const QPoint top = group->mapTo(scroll->viewport(), QPoint(0, 0));
+    QVERIFY2(top.y() >= 0, qPrintable(QString::number(top.y())));
+    const int shown = qMin(scroll->viewport()->height() - top.y(), group->height());
+    QVERIFY2(shown >= qMin(group->height(), scroll->viewport()->height()) - 1,
+             qPrintable(QStringLiteral("%1 of %2 shown, viewport %3, top %4")
+                            .arg(shown).arg(group->height()).arg(scroll->viewport()->height()).arg(top.y())));
 }
 
 void TestAlarmSettings::launcherOnTheDesktop()

@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
@@ -47,6 +49,7 @@ private slots:
     void unshownWindowKeepsStoredPlacement();
     void failedWriteStopsTheSave();
     void settingsFileAfterARun();
+    void wheelChangesOnlyTheFocusedControl();
 
 private:
     // A window as the program makes it, with a number box and a check box
@@ -443,3 +446,40 @@ void TestSettingsWindow::settingsFileAfterARun()
 
 QTEST_MAIN(TestSettingsWindow)
 #include "test_settingswindow.moc"
+
+// Scrolling the settings page with the wheel over a spin box or list changes
+// nothing there; the focused control still takes the wheel.
+void TestSettingsWindow::wheelChangesOnlyTheFocusedControl()
+{
+    auto form = makeForm();
+    form->resize(660, 487);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->FlatSpeedButton13->click();
+    auto wheel = [](QWidget *target) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    const QList<QSpinBox *> spins = form->Panel4->findChildren<QSpinBox *>();
+    QVERIFY(!spins.isEmpty());
+    for (QSpinBox *spin : spins) {
+        if (!spin->isEnabled())
+            continue;
+        spin->setValue(spin->minimum() + 1);
+        form->FlatSpeedButton13->setFocus();
+        wheel(spin);
+        QVERIFY2(spin->value() == spin->minimum() + 1, qPrintable(spin->objectName()));
+        spin->setFocus();
+        QVERIFY(spin->hasFocus());
+        wheel(spin);
+        QVERIFY2(spin->value() == spin->minimum(), qPrintable(spin->objectName()));
+    }
+    // The print panel's spin boxes alike.
+    QSpinBox *columns = form->Panel5->RxSpinEdit1;
+    form->FlatSpeedButton14->click();
+    form->FlatSpeedButton14->setFocus();
+    wheel(columns);
+    QCOMPARE(columns->value(), 3);
+}
