@@ -354,7 +354,7 @@ void TSkarvelForm::WirePanels()
     // One session for the window: its time-out and proxy are the settings
     // panel's fields, its status shows on the receiving and the news panel.
     transfer_->SetTimeoutSource([this] { return Panel4->ListingsUrlGroup->RxSpinEdit11->value(); });
-    transfer_->SetProxySource([this] { return Panel4->ProxyGroup->Parameters(); });
+    transfer_->SetProxySource([this] { return Panel4->ProxyGroup->ParametersForTransfer(); });
     transfer_->SetInvalidHostHandler([this](QString *host) {
         QString text;
         if (!TDialogs::InputText(this, QStringLiteral("Invalid Host!"), QStringLiteral("Specify a new host:"), &text))
