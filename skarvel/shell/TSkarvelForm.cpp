@@ -111,7 +111,10 @@ void TSkarvelForm::FormCreate()
     BuildLinksMenu();
     font_->Apply(*settings_);
     ApplyStartupLanguage();
-    FillWeekList();
+    // A read error of the week list or the channel index ends the start-up
+    // at its step; the window still opens.
+    if (!FillWeekList())
+        return;
     Panel2->PressStartupViews(TClock::Instance().Now().date().dayOfWeek());
 }
 
@@ -167,14 +170,14 @@ void TSkarvelForm::ApplyStartupLanguage()
     Panel4->RadioButton1Click();
 }
 
-void TSkarvelForm::FillWeekList()
+bool TSkarvelForm::FillWeekList()
 {
     FlatComboBox1->clear();
     QStringList labels;
     QString error;
     if (!WeekStore::ReadWeekList(&labels, &error)) {
         ReportError(error);
-        return;
+        return false;
     }
     FlatComboBox1->blockSignals(true);
     FlatComboBox1->addItems(labels);
@@ -185,13 +188,14 @@ void TSkarvelForm::FillWeekList()
     QString why;
     if (!WeekNaming::IsSafeWeekLabel(label, &why)) {
         ReportError(QStringLiteral("The week label \"%1\" in \"dats.dat\" is refused (%2).").arg(label, why));
-        return;
+        return false;
     }
     const QString weekDir = WeekNaming::WeekDirectoryOf(label);
     // A missing index at start-up is not an error: the channel lists stay empty.
     if (QFile::exists(weekDir + QLatin1String(WeekStore::ChannelIndexFile)) && !ReadChannelIndex(weekDir))
-        return;
+        return false;
     LoadSelectionLists(weekDir);
+    return true;
 }
 
 bool TSkarvelForm::ReadChannelIndex(const QString &weekDir)
