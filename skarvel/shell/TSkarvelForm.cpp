@@ -394,11 +394,15 @@ void TSkarvelForm::WirePanels()
     // The viewer keeps the week it shows until another one is picked, so the
     // week list changes without running its change handler.
     connect(Panel4->AdministrationBox, &TAdministrationBox::WeekDeleted, this, [this](const QString &label) {
-        const QSignalBlocker quiet(FlatComboBox1);
-        const int inCombo = FlatComboBox1->findText(label, Qt::MatchExactly);
-        if (inCombo >= 0)
-            FlatComboBox1->removeItem(inCombo);
-        FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+        {
+            const QSignalBlocker quiet(FlatComboBox1);
+            const int inCombo = FlatComboBox1->findText(label, Qt::MatchExactly);
+            if (inCombo >= 0)
+                FlatComboBox1->removeItem(inCombo);
+            FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+        }
+        // The viewer follows the week list: the week it showed may be gone.
+        LoadWeekView();
     });
     connect(Panel4, &TSettingsPanel::LanguageChosen, this, [this] {
         RetranslateUi();
