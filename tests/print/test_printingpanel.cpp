@@ -1,6 +1,7 @@
 #include "common/TSettingsStore.h"
 // The printing panel in the real window: initial states, the choices, and the
 // print button up to the preview window.
+#include "common/ProductHome.h"
 #include "common/TClock.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/support/WindowPanels.h"
@@ -170,7 +171,7 @@ private slots:
 
         struct Spin { QSpinBox *box; QLabel *label; int min, max, value; const char *caption; };
         const Spin spins[] = {{form.Panel5->RxSpinEdit1, form.Panel5->Label8, 1, 5, 3, "Колонок"},
-                              {form.Panel5->RxSpinEdit6, form.Panel5->Label14, 0, 50, 0, "Между колонками"},
+                              {form.Panel5->RxSpinEdit6, form.Panel5->Label14, 0, 50, 4, "Между колонками"},
                               {form.Panel5->RxSpinEdit2, form.Panel5->Label9, 1, 100, 10, "Левое"},
                               {form.Panel5->RxSpinEdit3, form.Panel5->Label10, 1, 100, 10, "Правое"},
                               {form.Panel5->RxSpinEdit4, form.Panel5->Label11, 1, 100, 10, "Верхнее"},
@@ -184,6 +185,31 @@ private slots:
         }
         QCOMPARE(form.Panel5->Label13->text(), TextOf(96));
         QCOMPARE(form.Panel5->FlatButton1->text(), TextOf(22));
+    }
+
+    // Never set, the gap between columns is not 0 mm; a stored value, 0
+    // included, is what the user gets back.
+    void columnGapDefaultAndStored()
+    {
+        {
+            TSkarvelForm form;
+            form.show();
+            QCOMPARE(form.Panel5->RxSpinEdit6->value(), 4);
+        }
+        TSettingsStore().WriteText("fm", "RxSpinEdit6_Value", "0");
+        TSkarvelForm form;
+        form.show();
+        QCOMPARE(form.Panel5->RxSpinEdit6->value(), 0);
+    }
+
+    // The header's address is the home page setting.
+    void headerAddressIsASetting()
+    {
+        QCOMPARE(ProductHome::Address(TSettingsStore()), QString("http://skarvel.example.org/"));
+        TSettingsStore().WriteText("Main", "homepage", "https://tv.example.net/");
+        QCOMPARE(ProductHome::Address(TSettingsStore()), QString("https://tv.example.net/"));
+        QCOMPARE(ProductHome::Identification(ProductHome::Address(TSettingsStore())),
+                 QByteArray("Skarvel (tv.example.net)"));
     }
 
     void choosingThePrintout()
