@@ -1,5 +1,7 @@
 #include "common/TSettingsStore.h"
 
+#include "common/Messages.h"
+
 namespace {
 std::unique_ptr<QSettings> openSettings()
 {
@@ -82,7 +84,8 @@ bool TSettingsStore::WriteText(const QString &section, const QString &name, cons
     settings_->setValue(key(section, name), value);
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
-        lastError_ = QStringLiteral("Cannot write the setting %1\\%2 to \"%3\".")
+        lastError_ = Messages::Say("Cannot write the setting %1\\%2 to \"%3\".",
+                                   "Не удается записать параметр %1\\%2 в \"%3\".")
                          .arg(section, name, settings_->fileName());
         failed_ = true;
         return false;

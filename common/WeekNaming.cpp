@@ -1,5 +1,7 @@
 #include "common/WeekNaming.h"
 
+#include "common/Messages.h"
+
 #include <QStringList>
 
 namespace WeekNaming {
@@ -41,23 +43,23 @@ QString SelectionFileName(int day)
 
 bool IsSafeName(const QString &name, QString *why)
 {
-    auto fail = [why](const char *reason) {
+    auto fail = [why](const char *english, const char *russian) {
         if (why)
-            *why = QLatin1String(reason);
+            *why = Messages::Say(english, russian);
         return false;
     };
     if (name.isEmpty())
-        return fail("empty name");
+        return fail("empty name", "пустое имя");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return fail("\".\" or \"..\"");
+        return fail("\".\" or \"..\"", "\".\" или \"..\"");
     for (QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            return fail("path separator");
+            return fail("path separator", "разделитель пути");
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return fail("control character");
+            return fail("control character", "управляющий символ");
     }
     if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
-        return fail("drive letter");
+        return fail("drive letter", "буква диска");
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "skarvel/shell/TSkarvelForm.h"
 
+#include "common/Messages.h"
+
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
@@ -187,7 +189,9 @@ bool TSkarvelForm::FillWeekList()
     const QString label = FlatComboBox1->currentText();
     QString why;
     if (!WeekNaming::IsSafeWeekLabel(label, &why)) {
-        ReportError(QStringLiteral("The week label \"%1\" in \"dats.dat\" is refused (%2).").arg(label, why));
+        ReportError(Messages::Say("The week label \"%1\" in \"dats.dat\" is refused (%2).",
+                                  "Метка недели \"%1\" в \"dats.dat\" отклонена (%2).")
+                        .arg(label, why));
         return false;
     }
     const QString weekDir = WeekNaming::WeekDirectoryOf(label);
@@ -226,7 +230,8 @@ void TSkarvelForm::LoadWeekView()
     QString why;
     if (!WeekNaming::IsSafeWeekLabel(label, &why)) {
         Panel2->TextListBox1->clear();
-        ReportError(QStringLiteral("The week label \"%1\" is refused (%2).").arg(label, why));
+        ReportError(Messages::Say("The week label \"%1\" is refused (%2).", "Метка недели \"%1\" отклонена (%2).")
+                        .arg(label, why));
         return;
     }
     const QString weekDir = WeekNaming::WeekDirectoryOf(label);

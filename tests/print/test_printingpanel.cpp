@@ -23,6 +23,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
@@ -309,6 +310,13 @@ private slots:
         QVERIFY(!seen.seen);
         QCOMPARE(TDialogs::Shown().size(), 1);
         QVERIFY(TDialogs::Shown().first().contains("5 columns"));
+        // The same message in Russian when the interface speaks Russian.
+        TDialogs::ClearShown();
+        form.Panel4->RadioButton1->click();
+        form.Panel5->FlatButton1->click();
+        form.Panel4->RadioButton2->click();
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QVERIFY2(TDialogs::Shown().first().contains(QStringLiteral("Колонки (5)")), qPrintable(TDialogs::Shown().first()));
         QVERIFY(!form.Panel2->RichEdit2->toPlainText().isEmpty());
     }
 };

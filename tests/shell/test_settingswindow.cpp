@@ -5,6 +5,8 @@
 #include "tests/shell/SettingsTestSupport.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -50,6 +52,7 @@ private slots:
     void failedWriteStopsTheSave();
     void settingsFileAfterARun();
     void wheelChangesOnlyTheFocusedControl();
+    void qtsOwnTextsFollowTheLanguage();
 
 private:
     // A window as the program makes it, with a number box and a check box
@@ -482,4 +485,15 @@ void TestSettingsWindow::wheelChangesOnlyTheFocusedControl()
     form->FlatSpeedButton14->setFocus();
     wheel(columns);
     QCOMPARE(columns->value(), 3);
+}
+
+// Qt's dialog buttons and choosers speak the interface language.
+void TestSettingsWindow::qtsOwnTextsFollowTheLanguage()
+{
+    auto form = makeForm();
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->Panel4->RadioButton1->click();
+    QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    form->Panel4->RadioButton2->click();
+    QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
 }
