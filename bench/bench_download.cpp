@@ -1,7 +1,7 @@
 // 300 channel files of about 20 KB from a local nginx: THttpSession against
 // curl -0 fetching the same files one after another in one process.
 #include "skarvel/download/THttpSession.h"
-#include "tests/download/TestServers.h"
+#include "tests/support/TestServers.h"
 
 #include <QCoreApplication>
 #include <QDir>

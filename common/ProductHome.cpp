@@ -1,5 +1,6 @@
 #include "common/ProductHome.h"
 
+#include "common/SettingsKeys.h"
 #include "common/TSettingsStore.h"
 
 #include <QUrl>
@@ -8,14 +9,14 @@ namespace ProductHome {
 
 QString Address(const TSettingsStore &store)
 {
-    const QString stored = store.ReadText(QStringLiteral("Main"), QStringLiteral("homepage")).trimmed();
-    return stored.isEmpty() ? QString::fromLatin1(DefaultAddress) : stored;
+    const QString stored = store.ReadText(SettingsKeys::HomePage).trimmed();
+    return stored.isEmpty() ? SettingsKeys::HomePage.Default() : stored;
 }
 
 QByteArray Identification(const QString &address)
 {
     const QString host = QUrl(address).host();
-    return "Skarvel (" + (host.isEmpty() ? QUrl(QString::fromLatin1(DefaultAddress)).host() : host).toUtf8() + ")";
+    return "Skarvel (" + (host.isEmpty() ? QUrl(SettingsKeys::HomePage.Default()).host() : host).toUtf8() + ")";
 }
 
 } // namespace ProductHome

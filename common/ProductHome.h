@@ -9,9 +9,7 @@ class TSettingsStore;
 // the HTTP session names in its identification, kept in one place.
 namespace ProductHome {
 
-inline const char *DefaultAddress = "http://skarvel.example.org/";
-
-// Main\homepage, or the default when it is missing or empty.
+// The home page setting, or its default when it is missing or empty.
 QString Address(const TSettingsStore &store);
 
 // "Skarvel (host)": how the program names itself to the servers it asks.

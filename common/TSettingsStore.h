@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SettingsKeys.h"
+
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -25,6 +27,19 @@ public:
     bool WriteText(const QString &section, const QString &name, const QString &value);
     bool WriteInteger(const QString &section, const QString &name, int value);
     bool WriteFlag(const QString &section, const QString &name, bool value);
+
+    // The same by a row of SettingsKeys, a missing value reading as the row's default.
+    QString ReadText(const TSettingsKey &key) const { return ReadText(key.Section(), key.Name(), key.Default()); }
+    int ReadInteger(const TSettingsKey &key) const
+    {
+        return ReadInteger(key.Section(), key.Name(), ParseInteger(key.Default(), 0));
+    }
+    bool ReadFlag(const TSettingsKey &key) const { return ReadFlag(key.Section(), key.Name(), ParseFlag(key.Default(), false)); }
+    bool WriteText(const TSettingsKey &key, const QString &value) { return WriteText(key.Section(), key.Name(), value); }
+    bool WriteInteger(const TSettingsKey &key, int value) { return WriteInteger(key.Section(), key.Name(), value); }
+    bool WriteFlag(const TSettingsKey &key, bool value) { return WriteFlag(key.Section(), key.Name(), value); }
+    // Writes the row's default; false when the write failed.
+    bool WriteDefault(const TSettingsKey &key) { return WriteText(key, key.Default()); }
 
     QString LastError() const { return lastError_; }
     // Re-reads the file, so values written by the other program are seen.

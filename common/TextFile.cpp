@@ -53,27 +53,27 @@ bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
     return true;
 }
 
-bool WriteLines(const QString &path, const QList<QByteArray> &lines, QString *error)
+bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
     // Rename over a read-only or foreign-owned file is refused on purpose elsewhere;
     // here the directory decides, as with any replace.
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
-        return false;
-    }
-    QByteArray data;
-    for (const QByteArray &line : lines) {
-        data += line;
-        data += "\r\n";
-    }
-    if (f.write(data) != data.size() || !f.commit()) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
             *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
         return false;
     }
     return true;
+}
+
+bool WriteLines(const QString &path, const QList<QByteArray> &lines, QString *error)
+{
+    QByteArray data;
+    for (const QByteArray &line : lines) {
+        data += line;
+        data += "\r\n";
+    }
+    return WriteWhole(path, data, error);
 }
 
 bool AppendLine(const QString &path, const QByteArray &line, QString *error)

@@ -16,8 +16,12 @@ QList<QByteArray> SplitLines(const QByteArray &data);
 // to a message that names the file.
 bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error);
 
-// Replaces the file whole (temporary file beside it, then rename), so a crash or
-// a full disk never leaves it half-written. Every line gets CR LF.
+// Replaces the file whole with the bytes (temporary file beside it, then
+// rename), so a crash or a full disk never leaves it half-written. On failure
+// returns false and sets error to a message that names the file.
+bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error);
+
+// WriteWhole of the lines, every line with CR LF.
 bool WriteLines(const QString &path, const QList<QByteArray> &lines, QString *error);
 
 // Appends one line with CR LF, creating the file when it is missing.

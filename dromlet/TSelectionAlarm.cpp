@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <algorithm>
 
-const QString TSelectionAlarm::SettingsSection = QStringLiteral("dromlet");
+const QString TSelectionAlarm::SettingsSection = QLatin1String(SettingsKeys::AlarmSection);
 const QString TSelectionAlarm::StandardSound = QStringLiteral("begin.wav");
 
 TSelectionAlarm::TSelectionAlarm(const TClock &clock, TSettingsStore &settings, TAlarmOutputs &outputs,
@@ -174,7 +174,7 @@ void TSelectionAlarm::ShowWaitingText(const QDateTime &now)
 void TSelectionAlarm::Start()
 {
     settings_.Sync();
-    leadMinutes_ = settings_.ReadInteger(SettingsSection, QStringLiteral("TimeSlideMin"), 0);
+    leadMinutes_ = settings_.ReadInteger(SettingsKeys::AlarmLead);
     const QDateTime now = clock_.Now();
     alarmMoment_ = now.addSecs(10);
     currentLine_.clear();
@@ -203,7 +203,7 @@ void TSelectionAlarm::Tick()
     if (searchFailed_)
         return;
     settings_.Sync();
-    if (!settings_.ReadFlag(SettingsSection, QStringLiteral("OnlyZvuk"), false))
+    if (!settings_.ReadFlag(SettingsKeys::AlarmSoundOnly))
         outputs_.ShowWindow();
 }
 
@@ -212,8 +212,8 @@ void TSelectionAlarm::SignalProgramme(const QString &line)
     // The main program may have changed these since the last signal.
     settings_.Sync();
     const TSettingsStore &s = settings_;
-    if (s.ReadFlag(SettingsSection, QStringLiteral("WavNestandart"), false)) {
-        const QString wav = s.ReadText(SettingsSection, QStringLiteral("WavPath"));
+    if (s.ReadFlag(SettingsKeys::AlarmCustomSound)) {
+        const QString wav = s.ReadText(SettingsKeys::AlarmSoundPath);
         if (!wav.isEmpty() && QFileInfo(wav).isFile())
             outputs_.PlaySound(wav);
         else
@@ -228,17 +228,17 @@ void TSelectionAlarm::SignalProgramme(const QString &line)
 
     outputs_.SetStartingText(StartingPrefix() + line);
 
-    if (s.ReadFlag(SettingsSection, QStringLiteral("SoftStart"), false)) {
-        const QString app = s.ReadText(SettingsSection, QStringLiteral("SoftPath"));
+    if (s.ReadFlag(SettingsKeys::AlarmLaunch)) {
+        const QString app = s.ReadText(SettingsKeys::AlarmLaunchPath);
         const QFileInfo info(app);
         if (!app.isEmpty() && info.isFile()) {
             QString dir = QDir::toNativeSeparators(info.absolutePath());
             if (!dir.endsWith(QDir::separator()))
                 dir += QDir::separator();
-            outputs_.Launch(info.absoluteFilePath(), s.ReadText(SettingsSection, QStringLiteral("SoftParam")), dir);
+            outputs_.Launch(info.absoluteFilePath(), s.ReadText(SettingsKeys::AlarmLaunchParameters), dir);
         }
     }
 
-    if (!s.ReadFlag(SettingsSection, QStringLiteral("OnlyZvuk"), false))
+    if (!s.ReadFlag(SettingsKeys::AlarmSoundOnly))
         outputs_.ShowWindow();
 }

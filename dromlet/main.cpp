@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLockFile>
 #include <QSystemTrayIcon>
 #include <QTextStream>
 #include <QTimer>
@@ -82,9 +81,8 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QLockFile instance(InstanceLockPath(QStringLiteral("Dromlet24")));
-    instance.setStaleLockTime(0);
-    if (!instance.tryLock(0))
+    const auto instance = TakeInstanceLock(QStringLiteral("Dromlet24"));
+    if (!instance)
         return 0;
 
     QApplication app(argc, argv);

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString mainSection = QStringLiteral("Main");
-
 // The window may be closed while a transfer waits; its settings are gone then.
 QString windowClosed()
 {
@@ -89,7 +87,7 @@ bool TListingsTransfer::CheckForUpdate(const QString &listingsAddress, QString *
         return f == TFetch::Failed;
     TSettingsStore &settings = *store_;
     const QString serverDate = TextFile::Decode(transfer_.HttpSession()->Body());
-    const QString lastDate = settings.ReadText(mainSection, QStringLiteral("lastdate"));
+    const QString lastDate = settings.ReadText(SettingsKeys::LastDate);
     if (!TListingsUpdater::CheckWeekLabel(lastDate, &why))
         return raise(why);
     const QString lastWeekDir = WeekNaming::WeekDirectoryOf(lastDate);
@@ -102,11 +100,11 @@ bool TListingsTransfer::CheckForUpdate(const QString &listingsAddress, QString *
         if (newWeek) {
             if (!TListingsUpdater::CheckWeekLabel(serverDate, &why))
                 return refuse(why);
-            if (!settings.WriteFlag(mainSection, QStringLiteral("new"), true) ||
-                !settings.WriteText(mainSection, QStringLiteral("newdate"), serverDate))
+            if (!settings.WriteFlag(SettingsKeys::NewWeek, true) ||
+                !settings.WriteText(SettingsKeys::NewDate, serverDate))
                 return raise(settings.LastError());
             outputs_.ShowProgress(TextOf(62));
-        } else if (!settings.WriteFlag(mainSection, QStringLiteral("new"), false)) {
+        } else if (!settings.WriteFlag(SettingsKeys::NewWeek, false)) {
             return raise(settings.LastError());
         }
         if (transfer_.AbortRequested())
@@ -139,9 +137,8 @@ bool TListingsTransfer::Download(const QString &listingsAddress, const QList<boo
     if (base.isEmpty())
         return false;
     TSettingsStore &settings = *store_;
-    const bool newWeek = settings.ReadFlag(mainSection, QStringLiteral("new"), true);
-    const QString label =
-        settings.ReadText(mainSection, newWeek ? QStringLiteral("newdate") : QStringLiteral("lastdate"));
+    const bool newWeek = settings.ReadFlag(SettingsKeys::NewWeek);
+    const QString label = settings.ReadText(newWeek ? SettingsKeys::NewDate : SettingsKeys::LastDate);
     QString weekDir;
     if (TListingsUpdater::PrepareWeekDirectory(newWeek, label, &weekDir, error) != TListingsUpdater::Result::Ok)
         return false;
@@ -177,9 +174,9 @@ bool TListingsTransfer::Download(const QString &listingsAddress, const QList<boo
     }
 
     if (newWeek) {
-        const QString week = settings.ReadText(mainSection, QStringLiteral("newdate"));
-        if (!settings.WriteText(mainSection, QStringLiteral("lastdate"), week) ||
-            !settings.WriteFlag(mainSection, QStringLiteral("new"), false))
+        const QString week = settings.ReadText(SettingsKeys::NewDate);
+        if (!settings.WriteText(SettingsKeys::LastDate, week) ||
+            !settings.WriteFlag(SettingsKeys::NewWeek, false))
             return raise(settings.LastError());
         outputs_.NewWeekReceived(week);
         if (!TListingsUpdater::RegisterWeek(week, error))

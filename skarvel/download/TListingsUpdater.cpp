@@ -1,12 +1,12 @@
 #include "skarvel/download/TListingsUpdater.h"
 
+#include "common/SettingsKeys.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/listings/WeekStore.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -16,21 +16,11 @@ QString describe(const QString &what, const QString &path)
     return QStringLiteral("%1: \"%2\"").arg(what, path);
 }
 
-bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = describe(QStringLiteral("Cannot write file"), path);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString TListingsUpdater::DefaultListingsUrl()
 {
-    return QStringLiteral("http://127.0.0.1:8080/");
+    return SettingsKeys::ListingsUrl.Default();
 }
 
 QString TListingsUpdater::NormalizeBaseUrl(const QString &text, QString *error)
@@ -66,7 +56,7 @@ QList<QByteArray> TListingsUpdater::SplitBodyLines(const QByteArray &body)
 bool TListingsUpdater::PassWeekList(const QByteArray &body, QStringList *labels, QString *error)
 {
     const QString path = QLatin1String(PassingWeekFile);
-    if (!writeWhole(path, body, error))
+    if (!TextFile::WriteWhole(path, body, error))
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -158,7 +148,7 @@ TListingsUpdater::Result TListingsUpdater::ListChannels(const QByteArray &body, 
         list += key;
         first = false;
     }
-    return writeWhole(QLatin1String(OffersFile), list, error) ? Result::Ok : Result::FileError;
+    return TextFile::WriteWhole(QLatin1String(OffersFile), list, error) ? Result::Ok : Result::FileError;
 }
 
 TListingsUpdater::Result TListingsUpdater::ReadOffer(int index, QByteArray *line, QString *fileName, QString *error)
@@ -202,7 +192,7 @@ TListingsUpdater::Result TListingsUpdater::PrepareWeekDirectory(bool newWeek, co
 bool TListingsUpdater::StoreChannel(const QString &weekDir, const QString &fileName, const QByteArray &body,
                                     const QByteArray &offerLine, QString *error)
 {
-    return writeWhole(weekDir + fileName, body, error) &&
+    return TextFile::WriteWhole(weekDir + fileName, body, error) &&
            TextFile::AppendLine(weekDir + QLatin1String(WeekStore::ChannelIndexFile), offerLine, error);
 }
 

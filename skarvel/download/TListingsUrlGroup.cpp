@@ -17,8 +17,7 @@ TListingsUrlGroup::TListingsUrlGroup(const std::unique_ptr<TSettingsStore> &stor
     auto *form = new QFormLayout(this);
 
     ListingsUrlEdit = MakeLineEdit(this, QStringLiteral("ListingsUrlEdit"), QStringLiteral("Адрес сервера телепрограмм"));
-    ListingsUrlEdit->setText(store_ ? store_->ReadText(QStringLiteral("Main"), QStringLiteral("ListingsUrl"),
-                                                       TListingsUpdater::DefaultListingsUrl())
+    ListingsUrlEdit->setText(store_ ? store_->ReadText(SettingsKeys::ListingsUrl)
                                     : TListingsUpdater::DefaultListingsUrl());
     auto *urlLabel = new QLabel(QStringLiteral("Адрес"), this);
     urlLabel->setBuddy(ListingsUrlEdit);
@@ -47,6 +46,6 @@ void TListingsUrlGroup::SaveListingsUrl()
         return;
     }
     ListingsUrlEdit->setText(url);
-    if (!store_->WriteText(QStringLiteral("Main"), QStringLiteral("ListingsUrl"), url))
+    if (!store_->WriteText(SettingsKeys::ListingsUrl, url))
         TDialogs::Error(this, store_->LastError());
 }

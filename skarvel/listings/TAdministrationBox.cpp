@@ -134,7 +134,7 @@ void TAdministrationBox::DeleteWeek(const QString &label)
 {
     if (!store_)
         return;
-    const QString lastDate = store_->ReadText(QStringLiteral("Main"), QStringLiteral("lastdate"));
+    const QString lastDate = store_->ReadText(SettingsKeys::LastDate);
     if (label == lastDate) {
         TDialogs::Message(this, TextOf(109));
         return;

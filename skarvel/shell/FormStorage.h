@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SettingsKeys.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
@@ -17,7 +19,7 @@ class TSettingsStore;
 // and saved when it closes.
 namespace FormStorage {
 
-inline const char *Section = "fm";
+inline const char *Section = SettingsKeys::FormStorageSection;
 
 // Show commands of the stored placement.
 enum ShowCmd { ShowNormal = 1, ShowMinimized = 2, ShowMaximized = 3 };

@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString Section = QStringLiteral("dromlet");
-
 QToolButton *makeFlatButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = MakeFlatButton(parent, QLatin1String(name), caption, TFlatKind::Push);
@@ -129,13 +127,13 @@ void TAlarmSettingsGroup::RetranslateUi()
 void TAlarmSettingsGroup::FlatSpeedButton44Click()
 {
     if (TSettingsStore *s = store_.get()) {
-        RxSpinEdit9->setValue(s->ReadInteger(Section, QStringLiteral("TimeSlideMin"), 0));
-        FlatCheckBox10->setChecked(s->ReadFlag(Section, QStringLiteral("WavNestandart"), false));
-        FilenameEdit1->setText(s->ReadText(Section, QStringLiteral("WavPath")));
-        FlatCheckBox9->setChecked(s->ReadFlag(Section, QStringLiteral("SoftStart"), false));
-        FilenameEdit2->setText(s->ReadText(Section, QStringLiteral("SoftPath")));
-        Edit5->setText(s->ReadText(Section, QStringLiteral("SoftParam")));
-        FlatCheckBox11->setChecked(s->ReadFlag(Section, QStringLiteral("OnlyZvuk"), false));
+        RxSpinEdit9->setValue(s->ReadInteger(SettingsKeys::AlarmLead));
+        FlatCheckBox10->setChecked(s->ReadFlag(SettingsKeys::AlarmCustomSound));
+        FilenameEdit1->setText(s->ReadText(SettingsKeys::AlarmSoundPath));
+        FlatCheckBox9->setChecked(s->ReadFlag(SettingsKeys::AlarmLaunch));
+        FilenameEdit2->setText(s->ReadText(SettingsKeys::AlarmLaunchPath));
+        Edit5->setText(s->ReadText(SettingsKeys::AlarmLaunchParameters));
+        FlatCheckBox11->setChecked(s->ReadFlag(SettingsKeys::AlarmSoundOnly));
     }
     GroupBox4->raise();
     GroupBox4->show();
@@ -166,15 +164,15 @@ void TAlarmSettingsGroup::FlatSpeedButton35Click()
     const QString app = FilenameEdit2->text();
     const bool launch = FlatCheckBox9->isChecked() && !app.isEmpty() && QFileInfo(app).isFile();
 
-    bool ok = s->WriteInteger(Section, QStringLiteral("TimeSlideMin"), RxSpinEdit9->value());
-    ok = ok && s->WriteFlag(Section, QStringLiteral("WavNestandart"), custom);
+    bool ok = s->WriteInteger(SettingsKeys::AlarmLead, RxSpinEdit9->value());
+    ok = ok && s->WriteFlag(SettingsKeys::AlarmCustomSound, custom);
     if (custom)
-        ok = ok && s->WriteText(Section, QStringLiteral("WavPath"), wav);
-    ok = ok && s->WriteFlag(Section, QStringLiteral("SoftStart"), launch);
+        ok = ok && s->WriteText(SettingsKeys::AlarmSoundPath, wav);
+    ok = ok && s->WriteFlag(SettingsKeys::AlarmLaunch, launch);
     if (launch)
-        ok = ok && s->WriteText(Section, QStringLiteral("SoftPath"), app) &&
-             s->WriteText(Section, QStringLiteral("SoftParam"), Edit5->text());
-    ok = ok && s->WriteFlag(Section, QStringLiteral("OnlyZvuk"), FlatCheckBox11->isChecked());
+        ok = ok && s->WriteText(SettingsKeys::AlarmLaunchPath, app) &&
+             s->WriteText(SettingsKeys::AlarmLaunchParameters, Edit5->text());
+    ok = ok && s->WriteFlag(SettingsKeys::AlarmSoundOnly, FlatCheckBox11->isChecked());
     if (!ok) {
         TDialogs::Error(this, s->LastError());
         return;

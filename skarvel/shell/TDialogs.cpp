@@ -118,6 +118,19 @@ void TDialogs::QueueFile(bool accepted, const QString &path) { pending().files.e
 void TDialogs::QueueAnswer(bool yes) { pending().answers.enqueue(yes); }
 void TDialogs::QueueInput(bool accepted, const QString &text) { pending().inputs.enqueue({accepted, text}); }
 void TDialogs::QueueFont(bool accepted, const QFont &font) { pending().fonts.enqueue({accepted, font}); }
+int TDialogs::UnusedAnswers()
+{
+    const Pending &p = pending();
+    return int(p.answers.size() + p.inputs.size() + p.fonts.size() + p.files.size());
+}
+void TDialogs::ClearAnswers()
+{
+    Pending &p = pending();
+    p.answers.clear();
+    p.inputs.clear();
+    p.fonts.clear();
+    p.files.clear();
+}
 void TDialogs::SetRecordOnly(bool on) { pending().recordOnly = on; }
 QStringList TDialogs::Shown() { return pending().shown; }
 void TDialogs::ClearShown() { pending().shown.clear(); }

@@ -27,6 +27,9 @@ public:
     static void QueueInput(bool accepted, const QString &text = QString());
     static void QueueFont(bool accepted, const QFont &font = QFont());
     static void QueueFile(bool accepted, const QString &path = QString());
+    // Queued answers no call has taken yet; a test that leaves one fails.
+    static int UnusedAnswers();
+    static void ClearAnswers();
     // While set, messages are only recorded (tests under the offscreen platform).
     static void SetRecordOnly(bool on);
     static QStringList Shown();

@@ -4,9 +4,8 @@
 
 namespace {
 
-const QString fontSection = QStringLiteral("Font");
-const QString defaultFontName = QStringLiteral("MS Sans Serif");
-constexpr int defaultFontSize = 8;
+const QString defaultFontName = SettingsKeys::FontName.Default();
+const int defaultFontSize = TSettingsStore::ParseInteger(SettingsKeys::FontSize.Default(), 8);
 constexpr int largestFontSize = 400;
 
 // Colours are stored as the Windows colour value 0x00BBGGRR; anything else
@@ -31,11 +30,11 @@ TListingFont::TListingFont(QObject *parent) : QObject(parent)
 
 void TListingFont::Apply(const TSettingsStore &s)
 {
-    color_ = colorOfRef(s.ReadInteger(fontSection, QStringLiteral("Color"), 0));
-    QString name = s.ReadText(fontSection, QStringLiteral("Name"), defaultFontName).trimmed();
+    color_ = colorOfRef(s.ReadInteger(SettingsKeys::FontColor));
+    QString name = s.ReadText(SettingsKeys::FontName).trimmed();
     if (name.isEmpty())
         name = defaultFontName;
-    int size = s.ReadInteger(fontSection, QStringLiteral("Size"), defaultFontSize);
+    int size = s.ReadInteger(SettingsKeys::FontSize);
     if (size < 1 || size > largestFontSize)
         size = defaultFontSize;
     font_.setFamily(name);
@@ -52,9 +51,9 @@ bool TListingFont::Save(TSettingsStore &s, QString *error) const
         size = qRound(font_.pointSizeF());
     if (size < 1)
         size = defaultFontSize;
-    const bool ok = s.WriteInteger(fontSection, QStringLiteral("Color"), refOfColor(color_)) &&
-                    s.WriteText(fontSection, QStringLiteral("Name"), font_.family()) &&
-                    s.WriteInteger(fontSection, QStringLiteral("Size"), size);
+    const bool ok = s.WriteInteger(SettingsKeys::FontColor, refOfColor(color_)) &&
+                    s.WriteText(SettingsKeys::FontName, font_.family()) &&
+                    s.WriteInteger(SettingsKeys::FontSize, size);
     if (!ok)
         *error = s.LastError();
     return ok;

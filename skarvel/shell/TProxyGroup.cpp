@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString proxySection = QStringLiteral("Proxy");
-
 // Texts this program added to the table's: shown in the language in force.
 QString inLanguage(const char *english, const char *russian)
 {
@@ -134,7 +132,7 @@ void TProxyGroup::ReadPasswordState()
 {
     // With "save" off nothing was put in the secret store; otherwise it is
     // asked only when the password is needed.
-    proxyPasswordKnown_ = !store_->ReadFlag(proxySection, QStringLiteral("save"), false);
+    proxyPasswordKnown_ = !store_->ReadFlag(SettingsKeys::ProxySave);
     storedProxyPassword_.clear();
 }
 
@@ -143,13 +141,13 @@ void TProxyGroup::RestoreProxyFields()
     const TSettingsStore &s = *store_;
     CheckBox1->setChecked(true);
     CheckBox1Click();
-    Edit1->setText(s.ReadText(proxySection, QStringLiteral("host")));
-    Edit2->setText(QString::number(s.ReadInteger(proxySection, QStringLiteral("port"), 0)));
-    if (s.ReadFlag(proxySection, QStringLiteral("avt"), false) && s.ReadFlag(proxySection, QStringLiteral("save"), false)) {
+    Edit1->setText(s.ReadText(SettingsKeys::ProxyHost));
+    Edit2->setText(QString::number(s.ReadInteger(SettingsKeys::ProxyPort)));
+    if (s.ReadFlag(SettingsKeys::ProxyAuth) && s.ReadFlag(SettingsKeys::ProxySave)) {
         CheckBox2->setChecked(true);
         CheckBox2Click();
         CheckBox3->setChecked(true);
-        Edit3->setText(s.ReadText(proxySection, QStringLiteral("login")));
+        Edit3->setText(s.ReadText(SettingsKeys::ProxyLogin));
         Edit4->setText(ReadProxyPassword());
     }
 }
@@ -157,13 +155,12 @@ void TProxyGroup::RestoreProxyFields()
 bool TProxyGroup::WriteDefaults()
 {
     TSettingsStore &s = *store_;
-    return s.WriteFlag(proxySection, QStringLiteral("proxy"), false) &&
-           s.WriteText(proxySection, QStringLiteral("host"), QString()) &&
-           s.WriteInteger(proxySection, QStringLiteral("port"), 0) &&
-           s.WriteFlag(proxySection, QStringLiteral("avt"), false) &&
-           s.WriteText(proxySection, QStringLiteral("login"), QString()) &&
-           s.WriteText(proxySection, QStringLiteral("pasw"), QString()) &&
-           s.WriteFlag(proxySection, QStringLiteral("save"), false);
+    for (const TSettingsKey &key : {SettingsKeys::ProxyUse, SettingsKeys::ProxyHost, SettingsKeys::ProxyPort,
+                                    SettingsKeys::ProxyAuth, SettingsKeys::ProxyLogin, SettingsKeys::ProxyPassword,
+                                    SettingsKeys::ProxySave})
+        if (!s.WriteDefault(key))
+            return false;
+    return true;
 }
 
 void TProxyGroup::ForgetKeptPassword()
@@ -176,7 +173,7 @@ QString TProxyGroup::ReadProxyPassword()
 {
     // A password an older version left in the settings file is used once and
     // moves into the secret store at the next save.
-    const QString legacy = store_->ReadText(proxySection, QStringLiteral("pasw"));
+    const QString legacy = store_->ReadText(SettingsKeys::ProxyPassword);
     QString secret, why;
     switch (TSecretStore::Read(TSecretStore::ProxyPasswordKey(), &secret, &why)) {
     case TSecretStore::Result::Ok:
@@ -270,13 +267,13 @@ bool TProxyGroup::SaveProxyValues()
             return false;
         }
         keepPassword = CheckBox2->isChecked() && CheckBox3->isChecked();
-        ok = s.WriteFlag(proxySection, QStringLiteral("proxy"), true) &&
-             s.WriteText(proxySection, QStringLiteral("host"), Edit1->text()) &&
-             s.WriteInteger(proxySection, QStringLiteral("port"), port) &&
-             s.WriteFlag(proxySection, QStringLiteral("avt"), keepPassword) &&
-             s.WriteText(proxySection, QStringLiteral("login"), keepPassword ? Edit3->text() : QString()) &&
-             s.WriteText(proxySection, QStringLiteral("pasw"), QString()) &&
-             s.WriteFlag(proxySection, QStringLiteral("save"), keepPassword);
+        ok = s.WriteFlag(SettingsKeys::ProxyUse, true) &&
+             s.WriteText(SettingsKeys::ProxyHost, Edit1->text()) &&
+             s.WriteInteger(SettingsKeys::ProxyPort, port) &&
+             s.WriteFlag(SettingsKeys::ProxyAuth, keepPassword) &&
+             s.WriteText(SettingsKeys::ProxyLogin, keepPassword ? Edit3->text() : QString()) &&
+             s.WriteText(SettingsKeys::ProxyPassword, QString()) &&
+             s.WriteFlag(SettingsKeys::ProxySave, keepPassword);
     } else {
         ok = WriteDefaults();
     }

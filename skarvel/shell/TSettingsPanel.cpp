@@ -166,8 +166,7 @@ void TSettingsPanel::RadioButton1Click()
 
 bool TSettingsPanel::SaveLanguage()
 {
-    if (store_->WriteText(QStringLiteral("Main"), QStringLiteral("Lang"),
-                          RadioButton1->isChecked() ? QStringLiteral("rus") : QStringLiteral("eng")))
+    if (store_->WriteText(SettingsKeys::Lang, RadioButton1->isChecked() ? QStringLiteral("rus") : QStringLiteral("eng")))
         return true;
     TDialogs::Error(this, store_->LastError());
     return false;

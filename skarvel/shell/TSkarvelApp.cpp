@@ -3,15 +3,13 @@
 #include "skarvel/shell/TSkarvelForm.h"
 
 #include <QApplication>
-#include <QLockFile>
 
 int RunSkarvel(int argc, char *argv[])
 {
     // Taken before anything else exists, so a second start ends without a
     // window and without writing anything. Held until the process ends.
-    QLockFile instance(InstanceLockPath(QStringLiteral("Skarvel24")));
-    instance.setStaleLockTime(0);
-    if (!instance.tryLock(0))
+    const auto instance = TakeInstanceLock(QStringLiteral("Skarvel24"));
+    if (!instance)
         return 0;
 
     QApplication app(argc, argv);

@@ -125,8 +125,7 @@ void TSkarvelForm::OpenSettingsStore()
     settings_ = std::make_unique<TSettingsStore>();
     // Messages of the next steps (the password store) already speak the
     // stored language; the language step proper still runs in its place.
-    TTextTable::SetLanguageOffset(settings_->ReadText(QStringLiteral("Main"), QStringLiteral("Lang")) ==
-                                          QLatin1String("rus")
+    TTextTable::SetLanguageOffset(settings_->ReadText(SettingsKeys::Lang) == QLatin1String("rus")
                                       ? TTextTable::Russian
                                       : TTextTable::English);
 }
@@ -139,7 +138,7 @@ void TSkarvelForm::FirstRunOrRestore()
     const bool firstRun = !QFile::exists(QLatin1String(WeekStore::WeekListFile)) ||
                           !QFile::exists(QStringLiteral("ag_news.dat"));
     if (!firstRun) {
-        if (s.ReadFlag(QStringLiteral("Proxy"), QStringLiteral("proxy"), false))
+        if (s.ReadFlag(SettingsKeys::ProxyUse))
             proxy->RestoreProxyFields();
         return;
     }
@@ -149,9 +148,8 @@ void TSkarvelForm::FirstRunOrRestore()
         ReportError(error);
         return;
     }
-    const bool ok = s.WriteText(QStringLiteral("Main"), QStringLiteral("Lang"),
-                                TTextTable::FirstRunLanguage(QLocale::system().language())) &&
-                    proxy->WriteDefaults() && s.WriteText(QStringLiteral("Main"), QStringLiteral("lastdate"), QString());
+    const bool ok = s.WriteText(SettingsKeys::Lang, TTextTable::FirstRunLanguage(QLocale::system().language())) &&
+                    proxy->WriteDefaults() && s.WriteDefault(SettingsKeys::LastDate);
     if (!ok) {
         ReportError(s.LastError());
         return;
@@ -167,8 +165,7 @@ void TSkarvelForm::BuildLinksMenu()
 
 void TSkarvelForm::ApplyStartupLanguage()
 {
-    Panel4->ShowLanguage(settings_->ReadText(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng")) ==
-                         QLatin1String("rus"));
+    Panel4->ShowLanguage(settings_->ReadText(SettingsKeys::Lang) == QLatin1String("rus"));
     Panel4->RadioButton1Click();
 }
 

@@ -3,7 +3,9 @@
 #include "skarvel/listings/Administration.h"
 #include "skarvel/selection/TSelectionStore.h"
 #include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TTextTable.h"
 #include "tests/support/WindowPanels.h"
+#include "tests/support/TStoreBuilder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
@@ -277,6 +279,35 @@ private slots:
         QTest::mouseClick(form->Panel4->TimeShiftEditor->FlatSpeedButton22, Qt::LeftButton);
         QVERIFY(!form->Panel4->AdministrationBox->FlatSpeedButton30->isEnabled());
         QVERIFY(!form->Panel4->AdministrationBox->FlatSpeedButton23->isEnabled());
+    }
+
+    // The settings and printing panels alone share the shown week: a channel
+    // deleted on one leaves the other's list too, without a window between.
+    void deletedChannelLeavesEveryPanelOnTheWeek()
+    {
+        TTempProgramDir dir;
+        ResetSettingsFile();
+        TDialogs::SetRecordOnly(true);
+        TDialogs::ClearShown();
+        TTextTable::SetLanguageOffset(TTextTable::English);
+        TStoreBuilder(dir).Markers().Week("05.01.2004").Channel("K1", "1.txt", {"", "10:00 A"}).Channel(
+            "K2", "2.txt", {"", "11:00 B"});
+        TShownWeek week;
+        TListingFont font;
+        TFormStorage storage;
+        const auto store = std::make_unique<TSettingsStore>();
+        TSettingsPanel settings(week, font, storage, store);
+        TPrintingPanel printing(week, font, storage);
+        QString error;
+        QVERIFY(week.ReadChannelIndex("05012004/", &error));
+        QVERIFY(week.LoadSelectionLists("05012004/", &error));
+        QCOMPARE(itemsOf(printing.CheckListBox1), QStringList({"K1", "K2"}));
+        settings.ListBox1->setCurrentRow(0);
+        settings.AdministrationBox->FlatSpeedButton30Click();
+        QCOMPARE(TDialogs::Shown(), QStringList{"The Channel Is Successfully Deleted"});
+        QCOMPARE(itemsOf(settings.ListBox1), QStringList{"K2"});
+        QCOMPARE(itemsOf(printing.CheckListBox1), QStringList{"K2"});
+        QCOMPARE(dir.Read("05012004/aplp.dat"), Cp1251Lines({"K2:2.txt"}));
     }
 
     void dropMovesWithinTheSettingsListOnly()

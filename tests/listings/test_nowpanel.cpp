@@ -2,7 +2,7 @@
 #include "common/TClock.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/support/WindowPanels.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TWindowRig.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,31 +15,24 @@ class TestNowPanel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TTempProgramDir> dir;
     // Tuesday 6 January 2004, 00:20.
     const QDateTime tuesdayNight{QDate(2004, 1, 6), QTime(0, 20)};
-    TFixedClock clock{tuesdayNight};
+    std::unique_ptr<TWindowRig> rig;
 
 private slots:
     void init()
     {
-        dir = std::make_unique<TTempProgramDir>();
-        ResetSettingsFile();
-        clock.Set(tuesdayNight);
-        TClock::SetInstance(&clock);
-        TDialogs::SetRecordOnly(true);
-        TDialogs::ClearShown();
-        dir->WriteLines("dats.dat", {"05.01.2004"});
-        dir->Write("ag_news.dat", "");
-        dir->WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt"});
-        dir->WriteLines("05012004/k1.txt", {"", "21:00 Фильм", "23:30 Поздний фильм", "0.40 Ночной эфир", " ",
-                                            "06:00 Утро"});
-        dir->WriteLines("05012004/selvt", {"06:00 Утро - Канал 1"});
+        rig = std::make_unique<TWindowRig>(tuesdayNight);
+        rig->Store()
+            .Markers()
+            .Week("05.01.2004")
+            .Channel("Канал 1", "k1.txt",
+                     {"", "21:00 Фильм", "23:30 Поздний фильм", "0.40 Ночной эфир", " ", "06:00 Утро"})
+            .Selection("vt", {"06:00 Утро - Канал 1"});
     }
     void cleanup()
     {
-        TClock::SetInstance(nullptr);
-        dir.reset();
+        rig.reset();
     }
 
     void hoursAheadControls()
@@ -77,7 +70,7 @@ private slots:
 
     void withoutListingsTheViewStays()
     {
-        clock.Set(QDateTime(QDate(2004, 1, 13), QTime(20, 0)));
+        rig->Clock().Set(QDateTime(QDate(2004, 1, 13), QTime(20, 0)));
         TSkarvelForm form;
         form.Panel2->RichEdit17->setPlainText("old");
         QVERIFY(!form.Panel2->RichEdit10->isHidden());

@@ -3,7 +3,7 @@
 #include "common/TClock.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/support/WindowPanels.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TWindowRig.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -17,44 +17,39 @@ class TestViewingPanel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TTempProgramDir> dir;
     // Wednesday 7 January 2004, in the second fixture week.
-    TFixedClock clock{QDateTime(QDate(2004, 1, 7), QTime(12, 0))};
+    std::unique_ptr<TWindowRig> rig;
 
     void writeStore()
     {
-        dir->WriteLines("dats.dat", {"29.12.2003", "05.01.2004"});
-        dir->Write("ag_news.dat", "");
-        dir->WriteLines("29122003/aplp.dat", {"Старый канал:old.txt"});
-        dir->WriteLines("29122003/old.txt", {"", "10:00 Старая передача"});
-        dir->WriteLines("29122003/selsr", {"10:00 Старая передача - Старый канал"});
-        dir->WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Канал 2:k2.txt", "Пропавший:gone.txt"});
         QStringList k1 = {"Программа на неделю", ""};
         for (int d = 0; d < 7; ++d) {
             if (d > 0)
                 k1 << (d % 2 ? " " : "");
             k1 << QStringLiteral("07:00 Новости %1").arg(d + 1) << "Описание" << "0.30 Ночной эфир";
         }
-        dir->WriteLines("05012004/k1.txt", k1);
-        dir->WriteLines("05012004/k2.txt", {"", "09:00 Только понедельник"});
-        dir->WriteLines("05012004/selsr", {"20:00 Фильм - Канал 2"});
-        dir->WriteLines("times.dat", {"Канал 1|1|0"});
+        rig->Store()
+            .Markers()
+            .Week("29.12.2003")
+            .Channel("Старый канал", "old.txt", {"", "10:00 Старая передача"})
+            .Selection("sr", {"10:00 Старая передача - Старый канал"})
+            .Week("05.01.2004")
+            .Channel("Канал 1", "k1.txt", k1)
+            .Channel("Канал 2", "k2.txt", {"", "09:00 Только понедельник"})
+            .MissingChannel("Пропавший", "gone.txt")
+            .Selection("sr", {"20:00 Фильм - Канал 2"})
+            .Shifts({"Канал 1|1|0"});
     }
 
 private slots:
     void init()
     {
-        dir = std::make_unique<TTempProgramDir>();
-        ResetSettingsFile();
-        TClock::SetInstance(&clock);
-        TDialogs::SetRecordOnly(true);
-        TDialogs::ClearShown();
+        rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
         writeStore();
     }
     void cleanup()
     {
-        TClock::SetInstance(nullptr);
-        dir.reset();
+        rig.reset();
     }
 
     void startsOnTodaysSelectionsOfTheLastWeek()
@@ -89,6 +84,25 @@ private slots:
         form.Panel2->TextListBox1Click();
         QCOMPARE(form.Panel2->RichEdit2->toPlainText(), QString("Канал 2\n\n09:00 Только понедельник"));
         QCOMPARE(form.Panel2->RichEdit3->toPlainText(), QString("Канал 2"));
+    }
+
+    // The panel alone, on the shown week: no window, no settings.
+    void panelAloneFollowsTheShownWeek()
+    {
+        TShownWeek week;
+        TFormStorage storage;
+        TViewingPanel panel(week, storage);
+        QString error;
+        QVERIFY(week.ReadChannelIndex("05012004/", &error));
+        QVERIFY(week.LoadSelectionLists("05012004/", &error));
+        QCOMPARE(panel.TextListBox1->count(), 3);
+        QCOMPARE(panel.RichEdit11->toPlainText(), QString("20:00 Фильм - Канал 2"));
+        panel.TextListBox1->setCurrentRow(1);
+        panel.TextListBox1Click();
+        QCOMPARE(panel.RichEdit2->toPlainText(), QString("Канал 2\n\n09:00 Только понедельник"));
+        week.RemoveChannel("Канал 1");
+        QCOMPARE(panel.TextListBox1->count(), 2);
+        QCOMPARE(panel.TextListBox1->item(0)->text(), QString("Канал 2"));
     }
 
     void missingListingIsReportedAndTheWindowStaysUsable()
@@ -179,7 +193,7 @@ private slots:
 
     void weekWithoutIndexIsReported()
     {
-        dir->WriteLines("dats.dat", {"12.01.2004", "05.01.2004"});
+        rig->Dir().WriteLines("dats.dat", {"12.01.2004", "05.01.2004"});
         TSkarvelForm form;
         form.FlatComboBox1->setCurrentIndex(0);
         form.FlatComboBox1Change();
@@ -189,15 +203,15 @@ private slots:
 
     void labelsAndIndexNamesLeavingTheDirectoryAreRefused()
     {
-        dir->WriteLines("dats.dat", {"../../../x"});
-        dir->WriteLines("05012004/aplp.dat", {"Чужой:../../etc/passwd"});
+        rig->Dir().WriteLines("dats.dat", {"../../../x"});
+        rig->Dir().WriteLines("05012004/aplp.dat", {"Чужой:../../etc/passwd"});
         {
             TSkarvelForm form;
             QVERIFY(TDialogs::Shown().join("\n").contains("../../../x"));
             QCOMPARE(form.Panel2->TextListBox1->count(), 0);
         }
         TDialogs::ClearShown();
-        dir->WriteLines("dats.dat", {"05.01.2004"});
+        rig->Dir().WriteLines("dats.dat", {"05.01.2004"});
         TSkarvelForm form;
         form.Panel2->TextListBox1->setCurrentRow(0);
         form.Panel2->TextListBox1Click();

@@ -6,7 +6,7 @@
 #include "skarvel/shell/TDialogs.h"
 #include "tests/support/WindowPanels.h"
 #include "skarvel/shell/TTextTable.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TWindowRig.h"
 
 #include "skarvel/print/ReportPreview.h"
 
@@ -118,34 +118,28 @@ class TestPrintingPanel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TTempProgramDir> dir;
-    TFixedClock clock{QDateTime(QDate(2004, 1, 7), QTime(12, 0))};
+    std::unique_ptr<TWindowRig> rig;
 
 private slots:
     void init()
     {
-        dir = std::make_unique<TTempProgramDir>();
-        ResetSettingsFile();
-        TClock::SetInstance(&clock);
-        TDialogs::SetRecordOnly(true);
-        TDialogs::ClearShown();
-        dir->WriteLines("dats.dat", {"05.01.2004"});
-        dir->Write("ag_news.dat", "");
-        dir->WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Канал 2:k2.txt"});
+        rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
         QStringList k1{"Программа"};
         for (int d = 0; d < 7; ++d) {
             k1 << QString();
             for (int h = 6; h < 24; ++h)
                 k1 << QStringLiteral("%1:00 Передача").arg(h, 2, 10, QLatin1Char('0'));
         }
-        dir->WriteLines("05012004/k1.txt", k1);
-        dir->WriteLines("05012004/k2.txt", {"", "09:00 Только понедельник"});
-        dir->WriteLines("05012004/selsr", {"20:00 Фильм - Канал 2"});
+        rig->Store()
+            .Markers()
+            .Week("05.01.2004")
+            .Channel("Канал 1", "k1.txt", k1)
+            .Channel("Канал 2", "k2.txt", {"", "09:00 Только понедельник"})
+            .Selection("sr", {"20:00 Фильм - Канал 2"});
     }
     void cleanup()
     {
-        TClock::SetInstance(nullptr);
-        dir.reset();
+        rig.reset();
     }
 
     void initialState()
@@ -243,14 +237,14 @@ private slots:
         QVERIFY(!form.Panel2->RichEdit2->toPlainText().isEmpty());
 
         TSeenPreview seen;
-        seen.savePdfTo = dir->FilePath("selected");
+        seen.savePdfTo = rig->Dir().FilePath("selected");
         closePreviewWhenShown(&seen);
         form.Panel5->FlatButton1->click();
         QVERIFY(seen.seen);
         QCOMPARE(seen.title, QString("Skarvel 2.5 - Print Preview"));
         QCOMPARE(seen.pages, 1);
         QCOMPARE(seen.pdfAction, QString("Save as PDF"));
-        QVERIFY(dir->Read("selected.pdf").startsWith("%PDF-"));
+        QVERIFY(rig->Dir().Read("selected.pdf").startsWith("%PDF-"));
         for (QTextEdit *view : form.Panel2->DayViews)
             QVERIFY(view->toPlainText().isEmpty());
         QVERIFY(TDialogs::Shown().isEmpty());

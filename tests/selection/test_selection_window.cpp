@@ -4,7 +4,7 @@
 #include "common/TSettingsStore.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/support/WindowPanels.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TWindowRig.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -25,40 +25,29 @@ const QString kExists = QStringLiteral("This Record Already Exists In The Select
 // holds the same lines, so a day view reads:
 // 0 Канал 1, 1 (separator), 2 06:00 Утро, 3 описание утра, 4 20:00 Новости,
 // 5 21:00 Фильм, 6 00:30 Ночной эфир.
-struct TWindow
+struct TWindow : TWindowRig
 {
-    TTempProgramDir dir;
-    TFixedClock clock{QDateTime(QDate(2004, 1, 5), QTime(12, 0))};
-    std::unique_ptr<TSkarvelForm> form;
+    TSkarvelForm *form = nullptr;
 
     explicit TWindow(const QString &lang = QStringLiteral("eng"))
+        : TWindowRig(QDateTime(QDate(2004, 1, 5), QTime(12, 0)))
     {
-        TClock::SetInstance(&clock);
-        ResetSettingsFile();
-        TSettingsStore().WriteText("Main", "Lang", lang);
-        TDialogs::SetRecordOnly(true);
-        TDialogs::ClearShown();
-        dir.WriteLines("dats.dat", {"05.01.2004"});
-        dir.Write("ag_news.dat", "");
-        dir.WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Канал 2:k2.txt"});
+        WriteSetting("Main", "Lang", lang);
         QStringList listing{"Программа Канала 1"};
         for (int d = 0; d < 7; ++d)
             listing << "" << "06:00 Утро" << "описание утра" << "20:00 Новости" << "21:00 Фильм"
                     << "00:30 Ночной эфир";
-        dir.WriteLines("05012004/k1.txt", listing);
-        dir.WriteLines("05012004/k2.txt", {"", "07:00 Другое"});
-    }
-    ~TWindow()
-    {
-        form.reset();
-        TClock::SetInstance(nullptr);
+        Store()
+            .Markers()
+            .Week("05.01.2004")
+            .Channel("Канал 1", "k1.txt", listing)
+            .Channel("Канал 2", "k2.txt", {"", "07:00 Другое"});
     }
 
     void Open()
     {
-        form = std::make_unique<TSkarvelForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = OpenForm();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         TDialogs::ClearShown();
     }
 
@@ -143,7 +132,7 @@ private slots:
     void rightPressAddsBoldAndRefusesTheSecondTime()
     {
         TWindow w;
-        w.dir.WriteLines("05012004/selpn", {"19:00 Раньше - Канал 2", "21:00 Позже - Канал 2"});
+        w.Dir().WriteLines("05012004/selpn", {"19:00 Раньше - Канал 2", "21:00 Позже - Канал 2"});
         w.Open();
         QTextEdit *view = w.DayView(0);
         press(view, 4, Qt::LeftButton);
@@ -151,7 +140,7 @@ private slots:
         QVERIFY(TDialogs::Shown().isEmpty());
         const QByteArray expected =
             Cp1251Lines({"19:00 Раньше - Канал 2", "20:00 Новости - Канал 1", "21:00 Позже - Канал 2"});
-        QCOMPARE(w.dir.Read("05012004/selpn"), expected);
+        QCOMPARE(w.Dir().Read("05012004/selpn"), expected);
         QCOMPARE(w.form->Panel2->RichEdit9->toPlainText(),
                  QString("19:00 Раньше - Канал 2\n20:00 Новости - Канал 1\n21:00 Позже - Канал 2"));
         QTextCursor inside(view->document()->findBlockByNumber(4));
@@ -160,7 +149,7 @@ private slots:
 
         press(view, 4, Qt::RightButton);
         QCOMPARE(TDialogs::Shown(), QStringList{kExists});
-        QCOMPARE(w.dir.Read("05012004/selpn"), expected);
+        QCOMPARE(w.Dir().Read("05012004/selpn"), expected);
     }
 
     void highlightOverTwoProgrammesMakesTwoLines()
@@ -177,20 +166,20 @@ private slots:
                             view->cursorRect(end).center() + QPoint(1, 0));
         QCOMPARE(highlighted(view), QString("20:00 Новости\n21:00 Фильм"));
         press(view, 5, Qt::RightButton);
-        QCOMPARE(w.dir.Read("05012004/selpn"), Cp1251Lines({"20:00 Новости", "21:00 Фильм - Канал 1"}));
+        QCOMPARE(w.Dir().Read("05012004/selpn"), Cp1251Lines({"20:00 Новости", "21:00 Фильм - Канал 1"}));
     }
 
     void refusedWhenInsideALongerLineCaseless()
     {
         TWindow w;
         const QByteArray before = Cp1251Lines({"Смотреть 20:00 НОВОСТИ - канал 1 обязательно"});
-        w.dir.Write("05012004/selpn", before);
+        w.Dir().Write("05012004/selpn", before);
         w.Open();
         QTextEdit *view = w.DayView(0);
         press(view, 4, Qt::LeftButton);
         press(view, 4, Qt::RightButton);
         QCOMPARE(TDialogs::Shown(), QStringList{kExists});
-        QCOMPARE(w.dir.Read("05012004/selpn"), before);
+        QCOMPARE(w.Dir().Read("05012004/selpn"), before);
     }
 
     void afterMidnightGoesToTheNextDay_data()
@@ -212,8 +201,8 @@ private slots:
         press(view, 6, Qt::LeftButton);
         press(view, 6, Qt::RightButton);
         QVERIFY(TDialogs::Shown().isEmpty());
-        QCOMPARE(w.dir.Read(file), Cp1251Lines({"00:30 Ночной эфир - Канал 1"}));
-        QVERIFY(!QFile::exists(w.dir.FilePath(QStringLiteral("05012004/sel") +
+        QCOMPARE(w.Dir().Read(file), Cp1251Lines({"00:30 Ночной эфир - Канал 1"}));
+        QVERIFY(!QFile::exists(w.Dir().FilePath(QStringLiteral("05012004/sel") +
                                                QStringList{"pn", "vt", "sr", "cht", "pt", "sb", "vs"}[day])));
         QCOMPARE(w.form->Panel2->SelectionViews[target]->toPlainText(), QString("00:30 Ночной эфир - Канал 1"));
     }
@@ -233,7 +222,7 @@ private slots:
         press(view, 2, Qt::LeftButton);
         press(view, 2, Qt::RightButton);
         QVERIFY(TDialogs::Shown().isEmpty());
-        QCOMPARE(w.dir.Read("05012004/selpn"),
+        QCOMPARE(w.Dir().Read("05012004/selpn"),
                  Cp1251Lines({"06:00 Утро", "описание утра - Канал 1", "20:00 - 21:00 20:00 Новости - Канал 1"}));
     }
 
@@ -259,7 +248,7 @@ private slots:
         press(view, 4, Qt::RightButton);
         QFETCH(QString, message);
         QCOMPARE(TDialogs::Shown(), QStringList{message});
-        QVERIFY(!QFile::exists(w.dir.FilePath("05012004/selpn")));
+        QVERIFY(!QFile::exists(w.Dir().FilePath("05012004/selpn")));
     }
 
     void removal_data()
@@ -277,7 +266,7 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(bool, leftButton);
         TWindow w;
-        w.dir.Write("05012004/selpn", "19:00 \xc0 - \xca\xe0\xed\xe0\xeb 1\n20:00 \xc1 - \xca\xe0\xed\xe0\xeb 1\n"
+        w.Dir().Write("05012004/selpn", "19:00 \xc0 - \xca\xe0\xed\xe0\xeb 1\n20:00 \xc1 - \xca\xe0\xed\xe0\xeb 1\n"
                                       "21:00 \xc2 - \xca\xe0\xed\xe0\xeb 1");
         w.Open();
         QPlainTextEdit *view = w.SelectionView(0);
@@ -289,7 +278,7 @@ private slots:
         QCOMPARE(TDialogs::Shown(), QStringList{kDelete + "\n\"20:00 Б - Канал 1\"\n" + kFromList});
         QFETCH(QStringList, after);
         // Written whole in both cases, with CR LF.
-        QCOMPARE(w.dir.Read("05012004/selpn"), Cp1251Lines(after));
+        QCOMPARE(w.Dir().Read("05012004/selpn"), Cp1251Lines(after));
         QCOMPARE(view->toPlainText(), after.join('\n'));
     }
 
@@ -312,15 +301,15 @@ private slots:
         TDialogs::QueueAnswer(yes);
         press(view, 0, Qt::LeftButton);
         QTEST(TDialogs::Shown().value(0), "question");
-        QVERIFY(QFile::exists(w.dir.FilePath("05012004/selsledpn")));
-        QCOMPARE(w.dir.Read("05012004/selsledpn"), QByteArray());
+        QVERIFY(QFile::exists(w.Dir().FilePath("05012004/selsledpn")));
+        QCOMPARE(w.Dir().Read("05012004/selsledpn"), QByteArray());
     }
 
     void unwritableFileIsReportedAndTheListKeepsTheEntry()
     {
         TWindow w;
         w.Open();
-        QVERIFY(QDir().mkpath(w.dir.FilePath("05012004/selpn")));
+        QVERIFY(QDir().mkpath(w.Dir().FilePath("05012004/selpn")));
         QTextEdit *view = w.DayView(0);
         press(view, 4, Qt::LeftButton);
         press(view, 4, Qt::RightButton);
@@ -338,11 +327,11 @@ private slots:
         QTest::keyClick(view, Qt::Key_Space);
         QCOMPARE(highlighted(view), QString("21:00 Фильм"));
         QTest::keyClick(view, Qt::Key_Insert);
-        QCOMPARE(w.dir.Read("05012004/selpn"), Cp1251Lines({"21:00 Фильм - Канал 1"}));
+        QCOMPARE(w.Dir().Read("05012004/selpn"), Cp1251Lines({"21:00 Фильм - Канал 1"}));
         QPlainTextEdit *list = w.SelectionView(0);
         TDialogs::QueueAnswer(true);
         QTest::keyClick(list, Qt::Key_Delete);
-        QCOMPARE(w.dir.Read("05012004/selpn"), QByteArray());
+        QCOMPARE(w.Dir().Read("05012004/selpn"), QByteArray());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "skarvel/shell/TDialogs.h"
 #include "tests/support/WindowPanels.h"
-#include "tests/shell/SettingsTestSupport.h"
+#include "tests/support/TStoreBuilder.h"
 
 #include <QComboBox>
 #include <QLocale>
@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-using namespace SettingsTest;
 
 // First start under the system language this run was given:
 // SKARVEL_EXPECTED_LANG is "rus" under a Russian locale, "eng" otherwise.
@@ -49,15 +48,15 @@ void TestFirstRun::firstRunDefaults()
     QVERIFY(QFile::exists(dir.FilePath(QStringLiteral("dats.dat"))));
     QVERIFY(QFile::exists(dir.FilePath(QStringLiteral("ag_news.dat"))));
     QCOMPARE(dir.Read(QStringLiteral("dats.dat")), QByteArray());
-    QCOMPARE(Read(QStringLiteral("Main"), QStringLiteral("Lang")), expectedLang_);
-    QCOMPARE(Read(QStringLiteral("Main"), QStringLiteral("lastdate")), QString());
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("proxy")), QStringLiteral("0"));
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("host")), QString());
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("port")), QStringLiteral("0"));
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("avt")), QStringLiteral("0"));
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("login")), QString());
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("pasw")), QString());
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("save")), QStringLiteral("0"));
+    QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("Lang")), expectedLang_);
+    QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("lastdate")), QString());
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("proxy")), QStringLiteral("0"));
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("host")), QString());
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("port")), QStringLiteral("0"));
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("avt")), QStringLiteral("0"));
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("login")), QString());
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("pasw")), QString());
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("save")), QStringLiteral("0"));
     // The settings panel in front, the week list empty and disabled.
     QVERIFY(form.FlatSpeedButton13->isChecked());
     QCOMPARE(form.PanelStack->currentWidget(), form.Panel4);
@@ -75,17 +74,17 @@ void TestFirstRun::missingMarkerResetsProxyAndLanguage()
 {
     TTempProgramDir dir;
     dir.WriteLines(QStringLiteral("dats.dat"), {QStringLiteral("07.12.2026")});
-    Write(QStringLiteral("Main"), QStringLiteral("Lang"), expectedLang_ == QLatin1String("rus") ? "eng" : "rus");
-    Write(QStringLiteral("Main"), QStringLiteral("lastdate"), QStringLiteral("07.12.2026"));
-    Write(QStringLiteral("Proxy"), QStringLiteral("proxy"), QStringLiteral("1"));
-    Write(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("proxy.example"));
-    Write(QStringLiteral("Proxy"), QStringLiteral("port"), QStringLiteral("3128"));
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("Lang"), expectedLang_ == QLatin1String("rus") ? "eng" : "rus");
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("lastdate"), QStringLiteral("07.12.2026"));
+    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("proxy"), QStringLiteral("1"));
+    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("proxy.example"));
+    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("port"), QStringLiteral("3128"));
     TSkarvelForm form;
-    QCOMPARE(Read(QStringLiteral("Main"), QStringLiteral("Lang")), expectedLang_);
-    QCOMPARE(Read(QStringLiteral("Main"), QStringLiteral("lastdate")), QString());
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("proxy")), QStringLiteral("0"));
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("host")), QString());
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("port")), QStringLiteral("0"));
+    QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("Lang")), expectedLang_);
+    QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("lastdate")), QString());
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("proxy")), QStringLiteral("0"));
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("host")), QString());
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("port")), QStringLiteral("0"));
     QCOMPARE(dir.Read(QStringLiteral("dats.dat")), QByteArray("07.12.2026\r\n"));
     QVERIFY(QFile::exists(dir.FilePath(QStringLiteral("ag_news.dat"))));
 }

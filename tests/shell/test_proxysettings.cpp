@@ -1,7 +1,8 @@
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSecretStore.h"
 #include "tests/support/WindowPanels.h"
-#include "tests/shell/SettingsTestSupport.h"
+#include "tests/support/TStoreBuilder.h"
+#include "tests/support/TWindowRig.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -9,7 +10,6 @@
 #include <QtTest>
 #include <memory>
 
-using namespace SettingsTest;
 
 // The proxy group of the settings panel on the real window. Runs twice: with
 // a real secret store (SKARVEL_TEST_SECRET_STORE=1) and with none.
@@ -56,9 +56,9 @@ void TestProxySettings::initTestCase()
 void TestProxySettings::init()
 {
     dir_ = std::make_unique<TTempProgramDir>();
-    PrepareNormalRun(*dir_);
+    TStoreBuilder(*dir_).Markers();
     ResetSettingsFile();
-    Write(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng"));
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng"));
     TDialogs::ClearShown();
     if (haveStore())
         QCOMPARE(TSecretStore::Remove(TSecretStore::ProxyPasswordKey()), TSecretStore::Result::Ok);
@@ -66,6 +66,7 @@ void TestProxySettings::init()
 
 void TestProxySettings::cleanup()
 {
+    ExpectDialogAnswersUsed();
     dir_.reset();
 }
 
@@ -117,7 +118,7 @@ void TestProxySettings::savingCases()
     QFETCH(QStringList, stored);
     const QStringList names{"proxy", "host", "port", "avt", "login", "pasw", "save"};
     // A password kept earlier, which every case but the first must remove.
-    Write(QStringLiteral("Proxy"), QStringLiteral("save"), QStringLiteral("1"));
+    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("save"), QStringLiteral("1"));
     if (haveStore())
         QCOMPARE(TSecretStore::Write(TSecretStore::ProxyPasswordKey(), QStringLiteral("old")),
                  TSecretStore::Result::Ok);
@@ -136,8 +137,8 @@ void TestProxySettings::savingCases()
         form.Panel4->ProxyGroup->CheckBox1->setChecked(proxy);
         form.Panel4->FlatSpeedButton24->click();
         for (int i = 0; i < names.size(); ++i)
-            QCOMPARE(Read(QStringLiteral("Proxy"), names[i]), stored[i]);
-        QVERIFY(!FileText().contains("s3cret"));
+            QCOMPARE(ReadSetting(QStringLiteral("Proxy"), names[i]), stored[i]);
+        QVERIFY(!SettingsFileText().contains("s3cret"));
         if (haveStore()) {
             QCOMPARE(storedPassword(), keeps ? QStringLiteral("s3cret") : QStringLiteral("<none>"));
             QCOMPARE(storeMessages(), 0);
@@ -147,7 +148,7 @@ void TestProxySettings::savingCases()
     }
     // Closing saved the same again; the next start fills the group from it.
     for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(Read(QStringLiteral("Proxy"), names[i]), stored[i]);
+        QCOMPARE(ReadSetting(QStringLiteral("Proxy"), names[i]), stored[i]);
     TSkarvelForm again;
     QCOMPARE(again.Panel4->ProxyGroup->CheckBox1->isChecked(), proxy);
     QCOMPARE(again.Panel4->ProxyGroup->Edit1->isEnabled(), proxy);
@@ -180,8 +181,8 @@ void TestProxySettings::passwordWithoutStoreIsKeptForTheSessionOnly()
         form.close();
         QCOMPARE(storeMessages(), 1);
     }
-    QVERIFY(!FileText().contains("s3cret"));
-    QVERIFY(!FileText().contains("other"));
+    QVERIFY(!SettingsFileText().contains("s3cret"));
+    QVERIFY(!SettingsFileText().contains("other"));
     // The next run restores the login and the choice. That the password
     // could not be read is said once, when a transfer needs it, not at start.
     TDialogs::ClearShown();
@@ -204,9 +205,9 @@ void TestProxySettings::passwordWithoutStoreIsKeptForTheSessionOnly()
 
 void TestProxySettings::badPortIsRefused()
 {
-    Write(QStringLiteral("Proxy"), QStringLiteral("proxy"), QStringLiteral("1"));
-    Write(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("kept.example"));
-    Write(QStringLiteral("Proxy"), QStringLiteral("port"), QStringLiteral("3128"));
+    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("proxy"), QStringLiteral("1"));
+    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("kept.example"));
+    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("port"), QStringLiteral("3128"));
     TSkarvelForm form;
     QCOMPARE(form.Panel4->ProxyGroup->Edit2->text(), QStringLiteral("3128"));
     form.Panel4->ProxyGroup->Edit1->setText(QStringLiteral("new.example"));
@@ -216,8 +217,8 @@ void TestProxySettings::badPortIsRefused()
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY(TDialogs::Shown().first().contains(QStringLiteral("port")));
     // The stored values stay as they were; the language was saved before.
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("kept.example"));
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("port")), QStringLiteral("3128"));
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("kept.example"));
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("port")), QStringLiteral("3128"));
     // Only whole numbers can be typed.
     QTest::keyClicks(form.Panel4->ProxyGroup->Edit2, QStringLiteral("8a0-8"));
     QCOMPARE(form.Panel4->ProxyGroup->Edit2->text(), QStringLiteral("808"));
@@ -228,10 +229,10 @@ void TestProxySettings::firstRunForgetsTheKeptPassword()
     if (!haveStore())
         QSKIP("needs a secret store");
     QFile::remove(dir_->FilePath(QStringLiteral("ag_news.dat")));
-    Write(QStringLiteral("Proxy"), QStringLiteral("save"), QStringLiteral("1"));
+    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("save"), QStringLiteral("1"));
     QCOMPARE(TSecretStore::Write(TSecretStore::ProxyPasswordKey(), QStringLiteral("old")), TSecretStore::Result::Ok);
     TSkarvelForm form;
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("save")), QStringLiteral("0"));
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("save")), QStringLiteral("0"));
     QCOMPARE(storedPassword(), QStringLiteral("<none>"));
 }
 
@@ -240,13 +241,13 @@ void TestProxySettings::legacyPasswordMovesIntoTheStore()
     // A settings file from a version that kept the password in it.
     for (const auto &[name, value] : {std::pair{"proxy", "1"}, {"host", "h"}, {"port", "1"}, {"avt", "1"},
                                       {"login", "user"}, {"pasw", "legacy"}, {"save", "1"}})
-        Write(QStringLiteral("Proxy"), QLatin1String(name), QLatin1String(value));
+        WriteSetting(QStringLiteral("Proxy"), QLatin1String(name), QLatin1String(value));
     {
         TSkarvelForm form;
         QCOMPARE(form.Panel4->ProxyGroup->Edit4->text(), QStringLiteral("legacy"));
     }
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("pasw")), QString());
-    QVERIFY(!FileText().contains("legacy"));
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("pasw")), QString());
+    QVERIFY(!SettingsFileText().contains("legacy"));
     if (haveStore())
         QCOMPARE(storedPassword(), QStringLiteral("legacy"));
 }

@@ -1,8 +1,10 @@
+#include "common/TSettingsStore.h"
 #include "common/TClock.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/support/WindowPanels.h"
 #include "skarvel/shell/TTextTable.h"
-#include "tests/shell/SettingsTestSupport.h"
+#include "tests/support/TStoreBuilder.h"
+#include "tests/support/TWindowRig.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -25,7 +27,6 @@
 #include <QtTest>
 #include <memory>
 
-using namespace SettingsTest;
 
 // The language switch, the listing font and the form storage on the real
 // window, each test in its own program directory with a fresh settings file.
@@ -82,6 +83,7 @@ void TestSettingsWindow::init()
 
 void TestSettingsWindow::cleanup()
 {
+    ExpectDialogAnswersUsed();
     TClock::SetInstance(nullptr);
     const QString path = TSettingsStore().FileName();
     if (QFileInfo(path).isDir())
@@ -122,9 +124,9 @@ void TestSettingsWindow::startupLanguage()
 {
     QFETCH(QString, lang);
     QFETCH(bool, russian);
-    PrepareNormalRun(*dir_);
+    TStoreBuilder(*dir_).Markers();
     if (!lang.isNull())
-        Write(QStringLiteral("Main"), QStringLiteral("Lang"), lang);
+        WriteSetting(QStringLiteral("Main"), QStringLiteral("Lang"), lang);
     auto form = makeForm();
     QCOMPARE(form->Panel4->RadioButton1->isChecked(), russian);
     QCOMPARE(form->Panel4->RadioButton2->isChecked(), !russian);
@@ -136,8 +138,8 @@ void TestSettingsWindow::startupLanguage()
 
 void TestSettingsWindow::languageSwitchIsImmediateAndKeptAtClose()
 {
-    PrepareNormalRun(*dir_);
-    Write(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("rus"));
+    TStoreBuilder(*dir_).Markers();
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("rus"));
     {
         auto form = makeForm();
         form->show();
@@ -193,7 +195,7 @@ void TestSettingsWindow::languageSwitchIsImmediateAndKeptAtClose()
         // Closed with the title bar, without the save button.
         form->close();
     }
-    QCOMPARE(Read(QStringLiteral("Main"), QStringLiteral("Lang")), QStringLiteral("eng"));
+    QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("Lang")), QStringLiteral("eng"));
     auto again = makeForm();
     QVERIFY(again->Panel4->RadioButton2->isChecked());
     QCOMPARE(again->FlatSpeedButton11->text(), QStringLiteral("View TV Programs"));
@@ -202,8 +204,8 @@ void TestSettingsWindow::languageSwitchIsImmediateAndKeptAtClose()
 
 void TestSettingsWindow::viewsHaveAccessibleNames()
 {
-    PrepareNormalRun(*dir_);
-    Write(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng"));
+    TStoreBuilder(*dir_).Markers();
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("eng"));
     auto form = makeForm();
     QCOMPARE(form->Panel2->RichEdit2->accessibleName(), QStringLiteral("Monday"));
     QCOMPARE(form->Panel2->RichEdit8->accessibleName(), QStringLiteral("Sunday"));
@@ -247,9 +249,9 @@ void TestSettingsWindow::defaultListingFont()
 
 void TestSettingsWindow::chosenFontReachesViewsAndStore()
 {
-    PrepareNormalRun(*dir_);
+    TStoreBuilder(*dir_).Markers();
     // Stored colours are Windows colour values: 0x0000FF is red.
-    Write(QStringLiteral("Font"), QStringLiteral("Color"), QStringLiteral("255"));
+    WriteSetting(QStringLiteral("Font"), QStringLiteral("Color"), QStringLiteral("255"));
     auto form = makeForm();
     for (QWidget *v : listingViews(*form))
         QCOMPARE(v->palette().color(QPalette::Text), QColor(255, 0, 0));
@@ -266,7 +268,7 @@ void TestSettingsWindow::chosenFontReachesViewsAndStore()
         QCOMPARE(v->palette().color(QPalette::Text), QColor(255, 0, 0));
     }
     // In the file before the window closes.
-    const QByteArray text = FileText();
+    const QByteArray text = SettingsFileText();
     QVERIFY2(text.contains("Name=DejaVu Serif"), text.constData());
     QVERIFY2(text.contains("Size=13"), text.constData());
     QVERIFY2(text.contains("Color=255"), text.constData());
@@ -278,18 +280,18 @@ void TestSettingsWindow::chosenFontReachesViewsAndStore()
 
 void TestSettingsWindow::cancelledFontChangesNothing()
 {
-    PrepareNormalRun(*dir_);
+    TStoreBuilder(*dir_).Markers();
     auto form = makeForm();
-    const QByteArray before = FileText();
+    const QByteArray before = SettingsFileText();
     TDialogs::QueueFont(false);
     form->Panel4->FlatSpeedButton28->click();
-    QCOMPARE(FileText(), before);
+    QCOMPARE(SettingsFileText(), before);
     QCOMPARE(form->Panel2->RichEdit2->font().family(), QStringLiteral("MS Sans Serif"));
 }
 
 void TestSettingsWindow::formStorageRoundTrip()
 {
-    PrepareNormalRun(*dir_);
+    TStoreBuilder(*dir_).Markers();
     {
         auto form = makeForm();
         form->show();
@@ -299,12 +301,12 @@ void TestSettingsWindow::formStorageRoundTrip()
         check_->setChecked(true);
         form->close();
     }
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("NormPos")), QStringLiteral("30,40,730,490"));
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("ShowCmd")), QStringLiteral("1"));
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value")), QStringLiteral("7"));
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestFloatEdit_Value")), QStringLiteral("2.5"));
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestCheckBox_Checked")), QStringLiteral("True"));
-    QVERIFY(Read(QStringLiteral("fm"), QStringLiteral("PixelsPerInch")).toInt() > 0);
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("NormPos")), QStringLiteral("30,40,730,490"));
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("ShowCmd")), QStringLiteral("1"));
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value")), QStringLiteral("7"));
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("TestFloatEdit_Value")), QStringLiteral("2.5"));
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("TestCheckBox_Checked")), QStringLiteral("True"));
+    QVERIFY(ReadSetting(QStringLiteral("fm"), QStringLiteral("PixelsPerInch")).toInt() > 0);
 
     auto form = makeForm();
     QCOMPARE(form->size(), QSize(660, 487));
@@ -318,12 +320,12 @@ void TestSettingsWindow::formStorageRoundTrip()
     QCOMPARE(form->minimumSize(), QSize(617, 418));
     check_->setChecked(false);
     form->close();
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestCheckBox_Checked")), QStringLiteral("False"));
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("TestCheckBox_Checked")), QStringLiteral("False"));
 }
 
 void TestSettingsWindow::formStorageKeepsMaximized()
 {
-    PrepareNormalRun(*dir_);
+    TStoreBuilder(*dir_).Markers();
     {
         auto form = makeForm();
         form->show();
@@ -332,8 +334,8 @@ void TestSettingsWindow::formStorageKeepsMaximized()
         QTRY_VERIFY(form->isMaximized());
         // Destroyed without close: still saved.
     }
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("ShowCmd")), QStringLiteral("3"));
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("NormPos")), QStringLiteral("50,60,690,490"));
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("ShowCmd")), QStringLiteral("3"));
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("NormPos")), QStringLiteral("50,60,690,490"));
     auto form = makeForm();
     form->show();
     QVERIFY(form->isMaximized());
@@ -365,10 +367,10 @@ void TestSettingsWindow::formStorageRestore()
     QFETCH(QRect, geometry);
     QFETCH(bool, maximized);
     QFETCH(int, spin);
-    PrepareNormalRun(*dir_);
-    Write(QStringLiteral("fm"), QStringLiteral("NormPos"), normPos);
-    Write(QStringLiteral("fm"), QStringLiteral("ShowCmd"), showCmd);
-    Write(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value"), spinValue);
+    TStoreBuilder(*dir_).Markers();
+    WriteSetting(QStringLiteral("fm"), QStringLiteral("NormPos"), normPos);
+    WriteSetting(QStringLiteral("fm"), QStringLiteral("ShowCmd"), showCmd);
+    WriteSetting(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value"), spinValue);
     auto form = makeForm();
     form->show();
     QCOMPARE(form->isMaximized(), maximized);
@@ -383,18 +385,18 @@ void TestSettingsWindow::formStorageRestore()
 
 void TestSettingsWindow::unshownWindowKeepsStoredPlacement()
 {
-    PrepareNormalRun(*dir_);
-    Write(QStringLiteral("fm"), QStringLiteral("NormPos"), QStringLiteral("30,40,730,490"));
-    Write(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value"), QStringLiteral("6"));
+    TStoreBuilder(*dir_).Markers();
+    WriteSetting(QStringLiteral("fm"), QStringLiteral("NormPos"), QStringLiteral("30,40,730,490"));
+    WriteSetting(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value"), QStringLiteral("6"));
     makeForm().reset();
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("NormPos")), QStringLiteral("30,40,730,490"));
-    QCOMPARE(Read(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value")), QStringLiteral("6"));
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("NormPos")), QStringLiteral("30,40,730,490"));
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value")), QStringLiteral("6"));
 }
 
 void TestSettingsWindow::failedWriteStopsTheSave()
 {
-    PrepareNormalRun(*dir_);
-    Write(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("old.example"));
+    TStoreBuilder(*dir_).Markers();
+    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("old.example"));
     auto form = makeForm();
     form->Panel4->ProxyGroup->CheckBox1->setChecked(true);
     form->Panel4->ProxyGroup->Edit1->setText(QStringLiteral("new.example"));
@@ -410,7 +412,7 @@ void TestSettingsWindow::failedWriteStopsTheSave()
     QVERIFY(QDir(path).removeRecursively());
     form->Panel4->FlatSpeedButton24->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
-    QCOMPARE(Read(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("new.example"));
+    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("new.example"));
 }
 
 void TestSettingsWindow::settingsFileAfterARun()
@@ -442,7 +444,7 @@ void TestSettingsWindow::settingsFileAfterARun()
     for (const QString &key : fmKeys)
         QVERIFY2(stored.match(key).hasMatch() || key.at(0).isUpper(), qPrintable(key));
     file.endGroup();
-    const QByteArray text = FileText();
+    const QByteArray text = SettingsFileText();
     QVERIFY2(!text.contains("@Variant") && !text.contains("@ByteArray"), text.constData());
     QVERIFY2(text.contains("Name=MS Sans Serif\n"), text.constData());
 }

@@ -58,3 +58,19 @@ void ResetSettingsFile()
     settings.sync();
     QFile::remove(settings.fileName());
 }
+
+void WriteSetting(const QString &section, const QString &name, const QString &text)
+{
+    TSettingsStore().WriteText(section, name, text);
+}
+
+QString ReadSetting(const QString &section, const QString &name)
+{
+    return TSettingsStore().ReadText(section, name, QStringLiteral("<missing>"));
+}
+
+QByteArray SettingsFileText()
+{
+    QFile f(TSettingsStore().FileName());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

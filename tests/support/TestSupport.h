@@ -32,3 +32,10 @@ QByteArray Cp1251Lines(const QStringList &lines);
 
 // Removes the settings file so a test starts with a fresh store.
 void ResetSettingsFile();
+
+// Values of the settings file, read and written as the programs do.
+void WriteSetting(const QString &section, const QString &name, const QString &text);
+// "<missing>" for a value that is not there.
+QString ReadSetting(const QString &section, const QString &name);
+// The settings file's bytes.
+QByteArray SettingsFileText();

@@ -206,4 +206,4 @@ void TestPublish::badOptions()
 }
 
 QTEST_MAIN(TestPublish)
-#include "tst_publish.moc"
+#include "test_publish.moc"

@@ -1,4 +1,4 @@
-#include "tests/download/TestServers.h"
+#include "tests/support/TestServers.h"
 
 #include "common/TextFile.h"
 

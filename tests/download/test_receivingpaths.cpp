@@ -4,8 +4,8 @@
 #include "skarvel/shell/TTextTable.h"
 #include "skarvel/download/THttpSession.h"
 #include "skarvel/shell/TDialogs.h"
-#include "tests/download/TestServers.h"
-#include "tests/download/TestWindow.h"
+#include "tests/support/TestServers.h"
+#include "tests/download/ReceivingRig.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -56,7 +56,7 @@ void TestReceivingPaths::failedWeekListIsReportedAndLogged()
 {
     TScriptedServer server;
     server.Queue(TScriptedServer::Reply(404, "no such file", true, "Date: Mon, 14 Dec 2026 12:00:00 GMT\r\n"));
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     w.Dir().Write("error.dat", "earlier\r\n");
     w.EnterReceivingPanel(Url(server));
@@ -107,11 +107,13 @@ void TestReceivingPaths::refusedNames()
     server.Queue(TScriptedServer::Reply(200, "14.12.2026\r\n"));
     server.Queue(TScriptedServer::Reply(200, serverDate));
     server.Queue(TScriptedServer::Reply(200, offers));
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(Url(server));
     TChooserAnswer chooser(typed);
-    TDialogs::QueueAnswer(true);
+    // The question comes with the server's date; a refused choice ends before it.
+    if (requests > 1)
+        TDialogs::QueueAnswer(true);
     f->Panel6->FlatSpeedButton19->click();
 
     QCOMPARE(server.Requests().size(), requests);
@@ -132,7 +134,7 @@ void TestReceivingPaths::timeOutEndsTheCheck()
     TScriptedServer::TReply stall;
     stall.stall = true;
     server.Queue(stall);
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     QCOMPARE(f->Panel4->ListingsUrlGroup->RxSpinEdit11->value(), 300);
     f->Panel4->ListingsUrlGroup->RxSpinEdit11->setValue(1);
@@ -150,7 +152,7 @@ void TestReceivingPaths::timeOutEndsTheCheck()
 
 void TestReceivingPaths::connectionFailureIsReported()
 {
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(QStringLiteral("http://127.0.0.1:%1/tv/").arg(FreeLocalPort()));
     f->Panel6->FlatSpeedButton19->click();
@@ -169,7 +171,7 @@ void TestReceivingPaths::abortButtonStopsTheDownload()
     TScriptedServer::TReply stall;
     stall.stall = true;
     server.Queue(stall);
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(Url(server));
     TChooserAnswer chooser;
@@ -214,7 +216,7 @@ void TestReceivingPaths::requestsOfTheCheck()
     TScriptedServer server;
     QueueCheck(server, "A:a.txt");
     server.Queue(TScriptedServer::Reply(200, "listing A"));
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(server.Url(QStringLiteral("/tv")));
     TChooserAnswer chooser;
@@ -238,7 +240,7 @@ void TestReceivingPaths::statusTextsOfOneGet()
     reply.blocks << all.left(header + 2048) << all.mid(header + 2048);
     reply.blockIntervalMs = 200;
     server.Queue(reply);
-    TWindowFixture w({{QStringLiteral("Lang"), QStringLiteral("rus")}});
+    TReceivingRig w({{QStringLiteral("Lang"), QStringLiteral("rus")}});
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(Url(server));
 
@@ -275,7 +277,7 @@ void TestReceivingPaths::invalidHostAsksForAnother()
 {
     TScriptedServer server;
     server.Queue(TScriptedServer::Reply(200, "found"));
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     QString error;
     QVERIFY(f->Transfer().OpenSession(&error));
@@ -296,7 +298,7 @@ void TestReceivingPaths::invalidHostAsksForAnother()
 void TestReceivingPaths::listingsUrlSetting()
 {
     {
-        TWindowFixture w;
+        TReceivingRig w;
         TSkarvelForm *f = w.Form();
         QCOMPARE(f->Panel4->ListingsUrlGroup->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:8080/"));
         f->Panel4->ListingsUrlGroup->ListingsUrlEdit->setText(QStringLiteral("ftp://listings.example/"));
@@ -308,13 +310,13 @@ void TestReceivingPaths::listingsUrlSetting()
         QCOMPARE(w.Value("ListingsUrl"), QStringLiteral("http://listings.example:8000/tv/"));
         QCOMPARE(f->Panel4->ListingsUrlGroup->ListingsUrlEdit->text(), QStringLiteral("http://listings.example:8000/tv/"));
     }
-    TWindowFixture again({{QStringLiteral("ListingsUrl"), QStringLiteral("http://127.0.0.1:9/tv/")}});
+    TReceivingRig again({{QStringLiteral("ListingsUrl"), QStringLiteral("http://127.0.0.1:9/tv/")}});
     QCOMPARE(again.Form()->Panel4->ListingsUrlGroup->ListingsUrlEdit->text(), QStringLiteral("http://127.0.0.1:9/tv/"));
 }
 
 void TestReceivingPaths::timeOutField()
 {
-    TWindowFixture w;
+    TReceivingRig w;
     QSpinBox *spin = w.Form()->Panel4->ListingsUrlGroup->RxSpinEdit11;
     QCOMPARE(spin->minimum(), 0);
     QCOMPARE(spin->maximum(), 900);
@@ -338,11 +340,11 @@ void TestReceivingPaths::captionsFollowTheLanguage()
 {
     QFETCH(QString, lang);
     QFETCH(QStringList, captions);
-    TWindowFixture w({{QStringLiteral("Lang"), lang}});
+    TReceivingRig w({{QStringLiteral("Lang"), lang}});
     TSkarvelForm *f = w.Form();
     QCOMPARE((QStringList{f->Panel6->FlatSpeedButton19->text(), f->Panel6->FlatSpeedButton20->text(), f->Panel6->FlatSpeedButton27->text()}),
              captions);
 }
 
 QTEST_MAIN(TestReceivingPaths)
-#include "tst_receivingpaths.moc"
+#include "test_receivingpaths.moc"

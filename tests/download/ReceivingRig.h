@@ -1,22 +1,17 @@
 #pragma once
 
-#include "tests/support/WindowPanels.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TWindowRig.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
-#include <memory>
 
-// A fresh program directory (not a first run), a fresh settings file with the
-// given values, and the real main window on top, with every dialog recorded.
-class TWindowFixture
+// The window rig with a normal start (not a first run), the given "Main"
+// values in the settings, the window open, and the receiving panel's steps.
+class TReceivingRig : public TWindowRig
 {
 public:
-    explicit TWindowFixture(const QList<QPair<QString, QString>> &mainValues = {});
-    ~TWindowFixture();
-    TSkarvelForm *Form() const { return form_.get(); }
-    TTempProgramDir &Dir() { return dir_; }
+    explicit TReceivingRig(const QList<QPair<QString, QString>> &mainValues = {});
     // The listings server address and the panel entered, as the user would.
     void EnterReceivingPanel(const QString &baseUrl);
     QString Value(const QString &name, const QString &def = QString()) const;
@@ -25,10 +20,6 @@ public:
     QStringList Items() const;
     QList<bool> Marks() const;
     void Mark(const QList<int> &rows);
-
-private:
-    TTempProgramDir dir_;
-    std::unique_ptr<TSkarvelForm> form_;
 };
 
 // Answers the week chooser the next time it is shown: keeps the offered

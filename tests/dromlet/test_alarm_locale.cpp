@@ -33,4 +33,4 @@ void TestAlarmLocale::separatorOfTheLocale()
 }
 
 QTEST_GUILESS_MAIN(TestAlarmLocale)
-#include "TestAlarmLocale.moc"
+#include "test_alarm_locale.moc"

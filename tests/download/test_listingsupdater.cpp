@@ -164,4 +164,4 @@ void TestListingsUpdater::baseUrl()
 }
 
 QTEST_MAIN(TestListingsUpdater)
-#include "tst_listingsupdater.moc"
+#include "test_listingsupdater.moc"

@@ -3,8 +3,8 @@
 #include "common/TextFile.h"
 #include "skarvel/shell/TTextTable.h"
 #include "skarvel/shell/TDialogs.h"
-#include "tests/download/TestServers.h"
-#include "tests/download/TestWindow.h"
+#include "tests/support/TestServers.h"
+#include "tests/download/ReceivingRig.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -56,7 +56,7 @@ void TestReceiving::newWeekCheckAndDownload()
 {
     QFETCH(QString, lang);
     QFETCH(int, offset);
-    TWindowFixture w({{QStringLiteral("Lang"), lang}});
+    TReceivingRig w({{QStringLiteral("Lang"), lang}});
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(nginx_.BaseUrl());
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19"});
@@ -114,7 +114,7 @@ void TestReceiving::newWeekCheckAndDownload()
 
 void TestReceiving::sameWeekListsOnlyMissingChannels()
 {
-    TWindowFixture w({{QStringLiteral("lastdate"), QStringLiteral("14.12.2026")}, {QStringLiteral("new"), QStringLiteral("0")}});
+    TReceivingRig w({{QStringLiteral("lastdate"), QStringLiteral("14.12.2026")}, {QStringLiteral("new"), QStringLiteral("0")}});
     // The last week already has the first channel; the second one only as part of a longer line.
     w.Dir().Write("14122026/aplp.dat", Cp1251Lines({QStringLiteral("Первый канал:perviy.txt"), QStringLiteral("XРоссия:rossiya.txtX")}));
     w.Dir().Write("14122026/perviy.txt", "old");
@@ -145,7 +145,7 @@ void TestReceiving::sameWeekListsOnlyMissingChannels()
 
 void TestReceiving::olderWeekWithoutChannelList()
 {
-    TWindowFixture w({{QStringLiteral("lastdate"), QStringLiteral("14.12.2026")}});
+    TReceivingRig w({{QStringLiteral("lastdate"), QStringLiteral("14.12.2026")}});
     w.Dir().Write("14122026/aplp.dat", Cp1251Lines({QStringLiteral("Первый канал:perviy.txt")}));
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(nginx_.BaseUrl());
@@ -165,7 +165,7 @@ void TestReceiving::olderWeekWithoutChannelList()
 
 void TestReceiving::answerNoListsNothing()
 {
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(nginx_.BaseUrl());
     TChooserAnswer chooser;
@@ -181,7 +181,7 @@ void TestReceiving::answerNoListsNothing()
 
 void TestReceiving::downloadWithoutPendingWeekIsAFileError()
 {
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(nginx_.BaseUrl());
     TChooserAnswer chooser;
@@ -198,7 +198,7 @@ void TestReceiving::downloadWithoutPendingWeekIsAFileError()
 
 void TestReceiving::missingChannelFileEndsTheDownload()
 {
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(nginx_.BaseUrl());
     TChooserAnswer chooser;
@@ -247,7 +247,7 @@ void TestReceiving::publishedDirectory()
     QString error;
     QVERIFY2(server.Start(published.filePath("www"), &error), qPrintable(error));
 
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(server.BaseUrl());
     TChooserAnswer chooser;
@@ -269,4 +269,4 @@ void TestReceiving::publishedDirectory()
 }
 
 QTEST_MAIN(TestReceiving)
-#include "tst_receiving.moc"
+#include "test_receiving.moc"

@@ -162,4 +162,4 @@ int main(int argc, char *argv[])
     TestDromletWindow test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "TestDromletWindow.moc"
+#include "test_dromlet_window.moc"

@@ -440,4 +440,4 @@ void TestSelectionAlarm::signalProgramme()
 }
 
 QTEST_GUILESS_MAIN(TestSelectionAlarm)
-#include "TestSelectionAlarm.moc"
+#include "test_selection_alarm.moc"

@@ -2,7 +2,7 @@
 // on the wire matter.
 #include "common/TextFile.h"
 #include "skarvel/download/THttpSession.h"
-#include "tests/download/TestServers.h"
+#include "tests/support/TestServers.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -474,4 +474,4 @@ void TestHttpSession::proxyPortMustBeANumber()
 }
 
 QTEST_MAIN(TestHttpSession)
-#include "tst_httpsession.moc"
+#include "test_httpsession.moc"

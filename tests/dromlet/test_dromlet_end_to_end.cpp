@@ -313,4 +313,4 @@ void TestDromletEndToEnd::startsInTheTrayWhenAsked()
 }
 
 QTEST_GUILESS_MAIN(TestDromletEndToEnd)
-#include "TestDromletEndToEnd.moc"
+#include "test_dromlet_end_to_end.moc"

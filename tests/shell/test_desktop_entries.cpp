@@ -150,4 +150,4 @@ void TestDesktopEntries::controlCharactersAreRefused()
 }
 
 QTEST_GUILESS_MAIN(TestDesktopEntries)
-#include "TestDesktopEntries.moc"
+#include "test_desktop_entries.moc"

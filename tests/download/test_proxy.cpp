@@ -3,8 +3,8 @@
 #include "skarvel/shell/TTextTable.h"
 #include "skarvel/download/THttpSession.h"
 #include "skarvel/shell/TDialogs.h"
-#include "tests/download/TestServers.h"
-#include "tests/download/TestWindow.h"
+#include "tests/support/TestServers.h"
+#include "tests/download/ReceivingRig.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -103,7 +103,7 @@ void TestProxy::sessionThroughProxy()
 
 void TestProxy::windowThroughProxy()
 {
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     SetProxyFields(f, true, QStringLiteral("127.0.0.1"), QString::number(proxy_.Port()), true, QStringLiteral("user"),
                    QStringLiteral("secret"));
@@ -121,7 +121,7 @@ void TestProxy::windowThroughProxy()
 
 void TestProxy::windowWithRefusedCredentials()
 {
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     SetProxyFields(f, true, QStringLiteral("127.0.0.1"), QString::number(proxy_.Port()), true, QStringLiteral("user"),
                    QStringLiteral("wrong"));
@@ -135,7 +135,7 @@ void TestProxy::windowWithRefusedCredentials()
 
 void TestProxy::windowWithPortThatIsNoNumber()
 {
-    TWindowFixture w;
+    TReceivingRig w;
     TSkarvelForm *f = w.Form();
     SetProxyFields(f, true, QStringLiteral("127.0.0.1"), QStringLiteral("31a"), false, QString(), QString());
     w.EnterReceivingPanel(nginx_.BaseUrl());
@@ -148,4 +148,4 @@ void TestProxy::windowWithPortThatIsNoNumber()
 }
 
 QTEST_MAIN(TestProxy)
-#include "tst_proxy.moc"
+#include "test_proxy.moc"

@@ -272,4 +272,4 @@ int main(int argc, char *argv[])
     TestAlarmSettings test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "TestAlarmSettings.moc"
+#include "test_alarm_settings.moc"
