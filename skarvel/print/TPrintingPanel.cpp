@@ -179,6 +179,9 @@ void TPrintingPanel::RetranslateUi()
     for (int d = 0; d < 7; ++d)
         WeekdayBoxes[d]->setText(TextOf(15 + d));
     FlatButton1->setText(TextOf(22));
+    CheckListBox1->setAccessibleName(TTextTable::LanguageOffset() == TTextTable::Russian
+                                         ? QStringLiteral("Телеканалы для печати")
+                                         : QStringLiteral("TV channels to print"));
     FlatCheckBox8->setText(TextOf(93));
     Label8->setText(TextOf(94));
     Label14->setText(TextOf(95));

@@ -118,6 +118,9 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
 void TAlarmSettingsGroup::RetranslateUi()
 {
     FlatSpeedButton32->setText(TextOf(85));
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    RxSpinEdit9->setAccessibleName(russian ? QStringLiteral("Сигнализировать за, минут до начала")
+                                           : QStringLiteral("Signal, minutes before the start"));
     // On this system the alarm starts with the desktop session, not with Windows.
     FlatCheckBox12->setText(TTextTable::LanguageOffset() == TTextTable::Russian
                                 ? QStringLiteral("Запускать вместе с системой")

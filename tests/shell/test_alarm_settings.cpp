@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
@@ -179,6 +180,14 @@ void TestAlarmSettings::autostartFollowsTheBox()
     QCOMPARE(form_->Panel4->AlarmSettings->FlatCheckBox12->text(), QStringLiteral("Запускать вместе с системой"));
     form_->Panel4->RadioButton2->click();
     QCOMPARE(form_->Panel4->AlarmSettings->FlatCheckBox12->text(), QStringLiteral("Start with the system"));
+    // Accessible names that stayed Russian in English.
+    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->accessibleName(), QStringLiteral("Signal, minutes before the start"));
+    QCOMPARE(form_->Panel4->TimeShiftEditor->RxSpinEdit7->accessibleName(), QStringLiteral("Hours"));
+    QCOMPARE(form_->Panel4->TimeShiftEditor->RxSpinEdit8->accessibleName(), QStringLiteral("Minutes"));
+    QCOMPARE(form_->Panel5->CheckListBox1->accessibleName(), QStringLiteral("TV channels to print"));
+    form_->Panel4->RadioButton1->click();
+    QCOMPARE(form_->Panel4->TimeShiftEditor->RxSpinEdit7->accessibleName(), QStringLiteral("Часы"));
+    form_->Panel4->RadioButton2->click();
 
     const QString entry = DesktopEntries::AutostartFilePath();
     const QString dromlet = DesktopEntries::ExecArgument(QApplication::applicationDirPath() + QStringLiteral("/dromlet"));

@@ -276,6 +276,18 @@ void TestSettingsWindow::chosenFontReachesViewsAndStore()
     auto again = makeForm();
     QCOMPARE(again->Panel2->RichEdit17->font().family(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(again->Panel2->RichEdit9->font().pointSize(), 13);
+
+    // The colour has its chooser beside the font's, kept in Font\Color.
+    QCOMPARE(again->Panel4->ColorButton->parentWidget(), again->Panel4->FlatSpeedButton28->parentWidget());
+    TDialogs::QueueColor(true, QColor(0, 0, 255));
+    again->Panel4->ColorButton->click();
+    for (QWidget *v : listingViews(*again))
+        QCOMPARE(v->palette().color(QPalette::Text), QColor(0, 0, 255));
+    QVERIFY2(SettingsFileText().contains("Color=16711680"), SettingsFileText().constData());
+    TDialogs::QueueColor(false);
+    again->Panel4->ColorButton->click();
+    QVERIFY(SettingsFileText().contains("Color=16711680"));
+    QCOMPARE(again->Panel2->RichEdit2->palette().color(QPalette::Text), QColor(0, 0, 255));
 }
 
 void TestSettingsWindow::cancelledFontChangesNothing()
