@@ -215,6 +215,7 @@ void TViewingPanel::RetranslateUi()
     RichEdit17->setAccessibleName(TextOf(32));
     const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
     TextListBox1->setAccessibleName(russian ? QStringLiteral("Телеканалы") : QStringLiteral("TV channels"));
+    marking_->RetranslateUi();
 }
 
 void TViewingPanel::SetListingFont(const QFont &font, const QColor &color)

@@ -122,9 +122,8 @@ void TAlarmSettingsGroup::RetranslateUi()
     RxSpinEdit9->setAccessibleName(russian ? QStringLiteral("Сигнализировать за, минут до начала")
                                            : QStringLiteral("Signal, minutes before the start"));
     // On this system the alarm starts with the desktop session, not with Windows.
-    FlatCheckBox12->setText(TTextTable::LanguageOffset() == TTextTable::Russian
-                                ? QStringLiteral("Запускать вместе с системой")
-                                : QStringLiteral("Start with the system"));
+    FlatCheckBox12->setText(russian ? QStringLiteral("Запускать вместе с системой")
+                                    : QStringLiteral("Start with the system"));
 }
 
 void TAlarmSettingsGroup::FlatSpeedButton44Click()
