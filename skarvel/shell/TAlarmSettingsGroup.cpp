@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -141,17 +142,18 @@ void TAlarmSettingsGroup::FlatSpeedButton44Click()
     GroupBox4->show();
     RxSpinEdit9->setFocus();
     // The settings page scrolls: bring the group's top into view, or it opens
-    // below what a window of the design size shows.
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        auto *scroll = qobject_cast<QScrollArea *>(w);
-        if (!scroll || !scroll->widget())
-            continue;
-        if (QLayout *layout = scroll->widget()->layout())
-            layout->activate();
-        const int top = GroupBox4->mapTo(scroll->widget(), QPoint(0, 0)).y();
-        scroll->verticalScrollBar()->setValue(top);
-        break;
-    }
+    // below what a window of the design size shows. The page takes its new
+    // height only when its layout has run, so this waits for the event loop.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            auto *scroll = qobject_cast<QScrollArea *>(w);
+            if (!scroll || !scroll->widget())
+                continue;
+            scroll->verticalScrollBar()->setValue(GroupBox4->mapTo(scroll->widget(), QPoint(0, 0)).y());
+            scroll->horizontalScrollBar()->setValue(0);
+            break;
+        }
+    });
 }
 
 void TAlarmSettingsGroup::FlatSpeedButton35Click()

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -251,17 +252,23 @@ void TestAlarmSettings::groupOpensInSight()
     form_->resize(660, 487);
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     form_->FlatSpeedButton13->click();
-    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
     QGroupBox *group = form_->Panel4->AlarmSettings->GroupBox4;
     auto *scroll = form_->Panel4->findChild<QScrollArea *>(QStringLiteral("SettingsScroll"));
     QVERIFY(scroll);
+    // The user has scrolled down to the button, as the page asks at this size.
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
     // As much of the group as the page's viewport can hold, its top included.
-    const QPoint top = group->mapTo(scroll->viewport(), QPoint(0, 0));
-    QVERIFY2(top.y() >= 0, qPrintable(QString::number(top.y())));
-    const int shown = qMin(scroll->viewport()->height() - top.y(), group->height());
-    QVERIFY2(shown >= qMin(group->height(), scroll->viewport()->height()) - 1,
-             qPrintable(QStringLiteral("%1 of %2 shown, viewport %3, top %4")
-                            .arg(shown).arg(group->height()).arg(scroll->viewport()->height()).arg(top.y())));
+    auto inSight = [&] {
+        const int top = group->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        const int shown = qMin(scroll->viewport()->height() - top, group->height());
+        return top >= 0 && shown >= qMin(group->height(), scroll->viewport()->height()) - 1;
+    };
+    QTRY_VERIFY2(inSight(), qPrintable(QStringLiteral("top %1, group %2, viewport %3")
+                                           .arg(group->mapTo(scroll->viewport(), QPoint(0, 0)).y())
+                                           .arg(group->height())
+                                           .arg(scroll->viewport()->height())));
 }
 
 void TestAlarmSettings::launcherOnTheDesktop()
