@@ -67,9 +67,8 @@ public:
     void RetranslateUi();
 
 signals:
-    // The week printout reads the listings through the day views of the
-    // viewer, as it always has: they are empty when a week printout has been
-    // built and after a report was shown.
+    // A week printout and a shown report leave the viewer's day views empty:
+    // the printout has always borrowed them.
     void DayViewsUsed();
 
 private:

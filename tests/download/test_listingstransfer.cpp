@@ -20,6 +20,7 @@ struct TRecordingOutputs : TTransferOutputs
     QString chosen = QStringLiteral("14.12.2026");
     bool answer = true;
     std::function<void()> whileChoosing;
+    std::function<void()> whileAsking;
     std::function<void(const QString &)> onProgress;
 
     QString ChooseWeek(const QStringList &labels) override
@@ -32,6 +33,8 @@ struct TRecordingOutputs : TTransferOutputs
     bool Ask(const QString &question) override
     {
         events << QStringLiteral("ask ") + question;
+        if (whileAsking)
+            whileAsking();
         return answer;
     }
     void Tell(const QString &text) override { events << QStringLiteral("tell ") + text; }
@@ -171,17 +174,26 @@ private slots:
         QVERIFY(server().Requests().isEmpty());
     }
 
-    // The window closing while the user chooses the week takes the settings
-    // with it; the check ends with its error instead of writing anywhere.
+    // The window closing while the user chooses the week or answers the
+    // question takes the settings with it; the check ends with its error
+    // instead of writing anywhere.
+    void closedWindowEndsTheCheck_data()
+    {
+        QTest::addColumn<bool>("whileAsking");
+        QTest::newRow("while choosing") << false;
+        QTest::newRow("while asking") << true;
+    }
     void closedWindowEndsTheCheck()
     {
+        QFETCH(bool, whileAsking);
         TListingsTransfer listings(transfer, store, outputs);
-        outputs.whileChoosing = [this] { store.reset(); };
+        (whileAsking ? outputs.whileAsking : outputs.whileChoosing) = [this] { store.reset(); };
         server().Queue(ok("14.12.2026\r\n"));
         server().Queue(ok("14.12.2026"));
         QString error;
         QVERIFY(!listings.CheckForUpdate(server().Url("/tv"), &error));
         QCOMPARE(error, QString("The window was closed during the transfer"));
+        QCOMPARE(server().Requests().size(), 2);
     }
 
     // The abort button stops the download before its next request.
