@@ -27,6 +27,9 @@ inline constexpr TSettingsKey LastDate{"Main", "lastdate", ""};
 inline constexpr TSettingsKey NewWeek{"Main", "new", "1"};
 inline constexpr TSettingsKey NewDate{"Main", "newdate", ""};
 inline constexpr TSettingsKey ListingsUrl{"Main", "ListingsUrl", "http://127.0.0.1:8080/"};
+// The product's home: the report header's address and the host the HTTP
+// session names (common/ProductHome.h).
+inline constexpr TSettingsKey HomePage{"Main", "homepage", "http://skarvel.example.org/"};
 
 inline constexpr TSettingsKey ProxyUse{"Proxy", "proxy", "0"};
 inline constexpr TSettingsKey ProxyHost{"Proxy", "host", ""};

@@ -1,5 +1,6 @@
 #include "common/TSettingsStore.h"
 
+#include "common/Messages.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -138,9 +139,12 @@ bool TSettingsStore::syncWritten(const QStringList &names)
 {
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
-        lastError_ = QStringLiteral("Cannot write the setting%1 %2 to \"%3\".")
-                         .arg(names.size() > 1 ? QStringLiteral("s") : QString(), names.join(QStringLiteral(", ")),
-                              settings_->fileName());
+        lastError_ = names.size() > 1
+                         ? Messages::Say("Cannot write the settings %1 to \"%2\".",
+                                         "Не удается записать параметры %1 в \"%2\".")
+                         : Messages::Say("Cannot write the setting %1 to \"%2\".",
+                                         "Не удается записать параметр %1 в \"%2\".");
+        lastError_ = lastError_.arg(names.join(QStringLiteral(", ")), settings_->fileName());
         failed_ = true;
         return false;
     }

@@ -1,5 +1,7 @@
 #include "common/TextFile.h"
 
+#include "common/Messages.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -38,14 +40,14 @@ static bool readAll(const QString &path, QByteArray *data, QString *error)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = describe(path, f.exists() ? QStringLiteral("Cannot read file")
-                                               : QStringLiteral("File not found"));
+            *error = describe(path, f.exists() ? Messages::Say("Cannot read file", "Не удается прочитать файл")
+                                               : Messages::Say("File not found", "Файл не найден"));
         return false;
     }
     *data = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         if (error)
-            *error = describe(path, QStringLiteral("Cannot read file"));
+            *error = describe(path, Messages::Say("Cannot read file", "Не удается прочитать файл"));
         return false;
     }
     return true;
@@ -91,7 +93,7 @@ bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
-            *error = describe(path, QStringLiteral("Cannot write file"));
+            *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
         return false;
     }
     return true;
@@ -112,7 +114,7 @@ bool AppendLine(const QString &path, const QByteArray &line, QString *error)
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite)) {
         if (error)
-            *error = describe(path, QStringLiteral("Cannot write file"));
+            *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
         return false;
     }
     // A hand-edited file may end without a line end: close its last line
@@ -122,7 +124,7 @@ bool AppendLine(const QString &path, const QByteArray &line, QString *error)
     char last = '\n';
     if (size > 0 && (!f.seek(size - 1) || !f.getChar(&last))) {
         if (error)
-            *error = describe(path, QStringLiteral("Cannot read file"));
+            *error = describe(path, Messages::Say("Cannot read file", "Не удается прочитать файл"));
         return false;
     }
     if (last != '\n')
@@ -130,7 +132,7 @@ bool AppendLine(const QString &path, const QByteArray &line, QString *error)
     data += line + "\r\n";
     if (!f.seek(size) || f.write(data) != data.size() || !f.flush()) {
         if (error)
-            *error = describe(path, QStringLiteral("Cannot write file"));
+            *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
         return false;
     }
     return true;
@@ -145,7 +147,7 @@ bool CreateEmptyIfMissing(const QString &path, QString *error)
         if (QFile::exists(path))
             return true;
         if (error)
-            *error = describe(path, QStringLiteral("Cannot create file"));
+            *error = describe(path, Messages::Say("Cannot create file", "Не удается создать файл"));
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "common/WeekNaming.h"
 
+#include "common/Messages.h"
+
 #include <QStringList>
 
 namespace WeekNaming {
@@ -41,35 +43,35 @@ QString SelectionFileName(int day)
 
 bool IsSafeName(const QString &name, QString *why)
 {
-    auto fail = [why](const char *reason) {
+    auto fail = [why](const char *english, const char *russian) {
         if (why)
-            *why = QLatin1String(reason);
+            *why = Messages::Say(english, russian);
         return false;
     };
     if (name.isEmpty())
-        return fail("empty name");
+        return fail("empty name", "пустое имя");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return fail("\".\" or \"..\"");
+        return fail("\".\" or \"..\"", "\".\" или \"..\"");
     for (QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            return fail("path separator");
+            return fail("path separator", "разделитель пути");
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return fail("control character");
+            return fail("control character", "управляющий символ");
     }
     if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
-        return fail("drive letter");
+        return fail("drive letter", "буква диска");
     // Qt opens every path that begins with ":" from its built-in resources, so
     // such a folder could be made on disk but never read, extended or deleted.
     if (name.startsWith(QLatin1Char(':')))
-        return fail("begins with \":\"");
+        return fail("begins with \":\"", "начинается с \":\"");
     // A listing stored under the name of the week's own index or selection
     // files would replace them.
     for (int day = 0; day < DayCount; ++day)
         if (name.compare(SelectionFileName(day), Qt::CaseInsensitive) == 0)
-            return fail("name of a selection file");
+            return fail("name of a selection file", "имя файла отобранных передач");
     if (name.compare(QLatin1String("aplp.dat"), Qt::CaseInsensitive) == 0 ||
         name.compare(QLatin1String("aplp.tmp"), Qt::CaseInsensitive) == 0)
-        return fail("name of the channel index");
+        return fail("name of the channel index", "имя списка каналов");
     // Nor may it take the name of a file of the program directory: the week
     // list, the corrections, the work files, the caches, the settings or the
     // programs themselves.
@@ -80,9 +82,9 @@ bool IsSafeName(const QString &name, QString *why)
         "dromlet.desktop"};
     for (const char *file : programFiles)
         if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0)
-            return fail("name of a file of the program");
+            return fail("name of a file of the program", "имя файла программы");
     if (name.endsWith(QLatin1String(".nws"), Qt::CaseInsensitive))
-        return fail("name of a news cache");
+        return fail("name of a news cache", "имя кэша новостей");
     return true;
 }
 

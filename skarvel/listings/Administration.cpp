@@ -1,5 +1,7 @@
 #include "skarvel/listings/Administration.h"
 
+#include "common/Messages.h"
+
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/listings/WeekStore.h"
@@ -33,7 +35,7 @@ bool ReplaceThroughTemporary(const QString &temporaryPath, const QString &path, 
     if (!written) {
         QFile::remove(temporaryPath);
         if (error)
-            *error = QStringLiteral("Cannot write file: \"%1\"").arg(temporaryPath);
+            *error = Messages::Say("Cannot write file: \"%1\"", "Не удается записать файл: \"%1\"").arg(temporaryPath);
         return false;
     }
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) == 0)
@@ -122,15 +124,17 @@ bool DeleteChannel(const QString &weekDir, const QString &name, QStringList *not
         QString why;
         if (!WeekNaming::IsSafeName(file, &why)) {
             if (notes)
-                notes->append(QStringLiteral("The listing file \"%1\" is not deleted: its name leaves the week "
-                                             "directory (%2).")
+                notes->append(Messages::Say("The listing file \"%1\" is not deleted: its name leaves the week "
+                                            "directory (%2).",
+                                            "Файл телепрограммы \"%1\" не удален: его имя выходит за папку "
+                                            "недели (%2).")
                                   .arg(file, why));
             continue;
         }
         const QString path = weekDir + file;
         const QFileInfo info(path);
         if ((info.exists() || info.isSymLink()) && !QFile::remove(path) && notes)
-            notes->append(QStringLiteral("Cannot delete file: \"%1\"").arg(path));
+            notes->append(Messages::Say("Cannot delete file: \"%1\"", "Не удается удалить файл: \"%1\"").arg(path));
     }
     return true;
 }

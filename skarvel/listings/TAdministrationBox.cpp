@@ -135,6 +135,18 @@ void TAdministrationBox::DeleteWeek(const QString &label)
     if (!store_)
         return;
     const QString lastDate = store_->ReadText(SettingsKeys::LastDate);
+    if (label == lastDate) {
+        TDialogs::Message(this, TextOf(109));
+        return;
+    }
+    // A week goes with the user's picks in it: asked first.
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    if (!TDialogs::Question(this, (russian ? QStringLiteral("Удалить неделю %1 с ее телепрограммами? Отобранные в ней "
+                                                            "передачи будут удалены вместе с ней.")
+                                           : QStringLiteral("Delete the week %1 with its listings? The programmes "
+                                                            "selected in it are deleted with it."))
+                                          .arg(label)))
+        return;
     QStringList weeks;
     for (int i = 0; i < ListBox2->count(); ++i)
         weeks.append(ListBox2->item(i)->text());

@@ -87,6 +87,9 @@ void TTimeShiftEditor::RetranslateUi()
     FlatSpeedButton22->setText(TextOf(33));
     Label16->setText(TextOf(88));
     Label17->setText(TextOf(89));
+    // Screen readers name the boxes in the interface language too.
+    RxSpinEdit7->setAccessibleName(TextOf(88));
+    RxSpinEdit8->setAccessibleName(TextOf(89));
     FlatSpeedButton34->setText(TextOf(90));
     FlatSpeedButton33->setText(TextOf(91));
     Label15->setText(TextOf(92));

@@ -218,6 +218,7 @@ void TViewingPanel::RetranslateUi()
     const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
     TextListBox1->setAccessibleName(russian ? QStringLiteral("Телеканалы") : QStringLiteral("TV channels"));
     RetranslateSearch();
+    marking_->RetranslateUi();
 }
 
 void TViewingPanel::SetListingFont(const QFont &font, const QColor &color)

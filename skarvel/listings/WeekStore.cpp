@@ -1,5 +1,7 @@
 #include "skarvel/listings/WeekStore.h"
 
+#include "common/Messages.h"
+
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/listings/TimeText.h"
@@ -72,7 +74,8 @@ QString ListingPath(const QString &weekDir, const QString &fileName, QString *er
     QString why;
     if (!WeekNaming::IsSafeName(fileName, &why)) {
         if (error)
-            *error = QStringLiteral("The listing file name \"%1\" in \"%2%3\" is refused (%4).")
+            *error = Messages::Say("The listing file name \"%1\" in \"%2%3\" is refused (%4).",
+                                       "Имя файла телепрограммы \"%1\" в \"%2%3\" отклонено (%4).")
                          .arg(fileName, weekDir, QLatin1String(ChannelIndexFile), why);
         return QString();
     }
@@ -160,7 +163,8 @@ bool LoadChannelWeekLines(const QString &weekDir, const TChannelIndexEntry &chan
         d.clear();
     if (!channel.hasFile) {
         if (error)
-            *error = QStringLiteral("The channel \"%1\" has no listing file in \"%2%3\".")
+            *error = Messages::Say("The channel \"%1\" has no listing file in \"%2%3\".",
+                                       "У канала \"%1\" нет файла телепрограммы в \"%2%3\".")
                          .arg(channel.name, weekDir, QLatin1String(ChannelIndexFile));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "skarvel/print/ReportLayout.h"
 
+#include "common/Messages.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -159,9 +161,12 @@ bool CheckSettings(const TPageSettings &s, QString *error, const QSizeF &paperMm
         s.topMm + s.bottomMm + HeaderHeightMm < paperMm.height())
         return true;
     if (error)
-        *error = QStringLiteral("%1 columns with %2 mm between them do not fit between margins of %3 mm "
-                                "(left), %4 mm (right), %5 mm (top) and %6 mm (bottom) on a page of %7 x %8 mm. "
-                                "Choose fewer columns, less space or smaller margins.")
+        *error = Messages::Say("%1 columns with %2 mm between them do not fit between margins of %3 mm "
+                               "(left), %4 mm (right), %5 mm (top) and %6 mm (bottom) on a page of %7 x %8 mm. "
+                               "Choose fewer columns, less space or smaller margins.",
+                               "Колонки (%1) с промежутком %2 мм не помещаются между полями %3 мм (левое), "
+                               "%4 мм (правое), %5 мм (верхнее) и %6 мм (нижнее) на странице %7 x %8 мм. "
+                               "Уменьшите число колонок, промежуток или поля.")
                      .arg(s.columns)
                      .arg(s.columnSpaceMm)
                      .arg(s.leftMm)
@@ -270,7 +275,8 @@ bool RenderPages(QPainter *painter, const TReportPages &pages, const TPageSettin
     for (int page = 0; page < pages.pageCount; ++page) {
         if (page > 0 && !newPage()) {
             if (error)
-                *error = QStringLiteral("Page %1 of the report could not be started.").arg(page + 1);
+                *error = Messages::Say("Page %1 of the report could not be started.",
+                                       "Не удалось начать страницу %1 отчета.").arg(page + 1);
             return false;
         }
         // Each page starts from a clean state: a clip left over from the

@@ -1,5 +1,8 @@
 #include "skarvel/print/ReportText.h"
 
+#include "common/Messages.h"
+
+#include "skarvel/listings/TimeText.h"
 #include "skarvel/listings/WeekStore.h"
 #include "skarvel/selection/TSelectionStore.h"
 
@@ -42,7 +45,8 @@ bool BuildWeekPrintout(const QString &weekDir, const QList<bool> &tickedChannels
         const WeekStore::TChannelIndexEntry &channel = channels[i];
         if (!channel.hasFile) {
             if (error)
-                *error = QStringLiteral("The channel \"%1\" has no listing file in \"%2%3\".")
+                *error = Messages::Say("The channel \"%1\" has no listing file in \"%2%3\".",
+                                           "У канала \"%1\" нет файла телепрограммы в \"%2%3\".")
                              .arg(channel.name, weekDir, QLatin1String(WeekStore::ChannelIndexFile));
             return false;
         }

@@ -1,5 +1,7 @@
 #include "skarvel/print/TPrintingPanel.h"
 
+#include "common/ProductHome.h"
+#include "common/TSettingsStore.h"
 #include "skarvel/listings/TShownWeek.h"
 #include "skarvel/print/ReportLayout.h"
 #include "skarvel/print/ReportPreview.h"
@@ -56,6 +58,7 @@ TPrintingPanel::TPrintingPanel(TShownWeek &week, const TListingFont &font, TForm
                 delete CheckListBox1->takeItem(i);
     });
     FillChannels();
+    TakeWheelOnlyWithFocus(this);
 }
 
 // Left: what to print.
@@ -136,7 +139,8 @@ void TPrintingPanel::BuildPageSettings()
     Label8 = MakeLabel(this, QStringLiteral("Label8"), QStringLiteral("Колонок"));
     RxSpinEdit1 = MakeSpinBox(this, QStringLiteral("RxSpinEdit1"), 1, 5, 3, Label8);
     Label14 = MakeLabel(this, QStringLiteral("Label14"), QStringLiteral("Между колонками"));
-    RxSpinEdit6 = MakeSpinBox(this, QStringLiteral("RxSpinEdit6"), 0, 50, 0, Label14);
+    // Columns that touch read as one: a small gap until the user sets another.
+    RxSpinEdit6 = MakeSpinBox(this, QStringLiteral("RxSpinEdit6"), 0, 50, 4, Label14);
     Label13 = MakeLabel(this, QStringLiteral("Label13"), QStringLiteral("Поля печати:"));
     Label9 = MakeLabel(this, QStringLiteral("Label9"), QStringLiteral("Левое"));
     RxSpinEdit2 = MakeSpinBox(this, QStringLiteral("RxSpinEdit2"), 1, 100, 10, Label9);
@@ -175,6 +179,9 @@ void TPrintingPanel::RetranslateUi()
     for (int d = 0; d < 7; ++d)
         WeekdayBoxes[d]->setText(TextOf(15 + d));
     FlatButton1->setText(TextOf(22));
+    CheckListBox1->setAccessibleName(TTextTable::LanguageOffset() == TTextTable::Russian
+                                         ? QStringLiteral("Телеканалы для печати")
+                                         : QStringLiteral("TV channels to print"));
     FlatCheckBox8->setText(TextOf(93));
     Label8->setText(TextOf(94));
     Label14->setText(TextOf(95));
@@ -275,7 +282,7 @@ void TPrintingPanel::FlatButton1Click()
     // The listing font, as the day views show it.
     settings.font = font_.ShownFont();
     settings.color = font_.ShownColor();
-    settings.homePage = QStringLiteral("http://www.skarvel.example/");
+    settings.homePage = ProductHome::Address(TSettingsStore());
     QString error;
     if (!ReportLayout::CheckSettings(settings, &error)) {
         TDialogs::Error(this, error);

@@ -6,7 +6,10 @@
 #include "skarvel/shell/TTextTable.h"
 
 #include <QCheckBox>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -44,16 +47,54 @@ TSelectionMarking::TSelectionMarking(TSelectionStore &store, const std::array<QT
       panel_(parent)
 {
     for (QTextEdit *view : dayViews_) {
-        view->setContextMenuPolicy(Qt::NoContextMenu);
         keepHighlightVisible(view);
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
     }
     for (QPlainTextEdit *view : selectionViews_) {
-        view->setContextMenuPolicy(Qt::NoContextMenu);
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
     }
+    RetranslateUi();
+}
+
+void TSelectionMarking::RetranslateUi()
+{
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    for (QTextEdit *view : dayViews_)
+        view->setToolTip(russian ? QStringLiteral("Щелчок или Пробел: выделить передачу; правая кнопка или Insert: "
+                                                  "в отобранные; клавиша меню: действия")
+                                 : QStringLiteral("Click or Space: highlight a programme; right button or Insert: "
+                                                  "add it to the selected; menu key: actions"));
+    for (QPlainTextEdit *view : selectionViews_)
+        view->setToolTip(russian ? QStringLiteral("Щелчок или Delete: убрать передачу из отобранных; клавиша меню: "
+                                                  "действия")
+                                 : QStringLiteral("Click or Delete: remove a programme from the selected; menu key: "
+                                                  "actions"));
+}
+
+QMenu *TSelectionMarking::MakeContextMenu(QWidget *view)
+{
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    if (const int day = dayViewOf(view, false); day >= 0) {
+        auto *menu = new QMenu(view);
+        QAction *highlight = menu->addAction(russian ? QStringLiteral("Выделить передачу") : QStringLiteral("Highlight the programme"));
+        highlight->setShortcut(Qt::Key_Space);
+        connect(highlight, &QAction::triggered, this, [this, day] { HighlightProgramme(day); });
+        QAction *add = menu->addAction(russian ? QStringLiteral("Занести в отобранные") : QStringLiteral("Add to the selected"));
+        add->setShortcut(Qt::Key_Insert);
+        connect(add, &QAction::triggered, this, [this, day] { AddHighlightedProgramme(day); });
+        return menu;
+    }
+    if (const int day = selectionViewOf(view, false); day >= 0) {
+        auto *menu = new QMenu(view);
+        QAction *remove = menu->addAction(russian ? QStringLiteral("Убрать из отобранных") : QStringLiteral("Remove from the selected"));
+        remove->setShortcut(Qt::Key_Delete);
+        connect(remove, &QAction::triggered, this,
+                [this, day] { RemoveSelectedLine(day, selectionViews_[day]->textCursor().blockNumber()); });
+        return menu;
+    }
+    return nullptr;
 }
 
 bool TSelectionMarking::eventFilter(QObject *watched, QEvent *event)
@@ -64,6 +105,18 @@ bool TSelectionMarking::eventFilter(QObject *watched, QEvent *event)
         return mousePressed(watched, static_cast<QMouseEvent *>(event));
     case QEvent::KeyPress:
         return keyPressed(watched, static_cast<QKeyEvent *>(event));
+    case QEvent::ContextMenu: {
+        // A right press already adds or removes; only the keyboard opens the menu.
+        auto *e = static_cast<QContextMenuEvent *>(event);
+        if (e->reason() != QContextMenuEvent::Keyboard)
+            return true;
+        auto *view = qobject_cast<QWidget *>(watched);
+        if (QMenu *menu = view ? MakeContextMenu(view) : nullptr) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(e->globalPos());
+        }
+        return true;
+    }
     default:
         return false;
     }

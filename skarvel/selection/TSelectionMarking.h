@@ -30,6 +30,13 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The keyboard's context menu (Menu key, Shift+F10) of a day view or a
+    // selection list: the same steps as the keys, named with them. Null for
+    // any other widget. The right press keeps its own meaning (add, remove).
+    class QMenu *MakeContextMenu(QWidget *view);
+    // The tooltips that tell the keys, in the interface language.
+    void RetranslateUi();
+
 private:
     int dayViewOf(QObject *watched, bool viewport) const;
     int selectionViewOf(QObject *watched, bool viewport) const;

@@ -2,7 +2,10 @@
 
 #include "skarvel/shell/TDialogs.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,6 +13,46 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
+
+namespace {
+
+class TWheelGuard : public QObject
+{
+public:
+    explicit TWheelGuard(QObject *parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        // A list's wheel arrives at its viewport.
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget->parentWidget()); view && view->viewport() == widget)
+            widget = view;
+        if (widget->hasFocus())
+            return false;
+        // Ignored and filtered out: the application hands it on to the parent.
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+void TakeWheelOnlyWithFocus(QWidget *root)
+{
+    auto *guard = new TWheelGuard(root);
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w)) {
+            w->setFocusPolicy(Qt::StrongFocus);
+            w->installEventFilter(guard);
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            view->installEventFilter(guard);
+            view->viewport()->installEventFilter(guard);
+        }
+    }
+}
 
 QToolButton *MakeFlatButton(QWidget *parent, const QString &name, const QString &caption, TFlatKind kind)
 {

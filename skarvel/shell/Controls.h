@@ -22,3 +22,8 @@ QLabel *MakeStatusPanel(QWidget *parent, const QString &name);
 // A file-name edit: the line edit with a browse button behind it that opens
 // the file chooser of the dialog seam. Returns the row holding both.
 QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, const QString &what);
+
+// Spin boxes, combo boxes and lists below root take the mouse wheel only while
+// they have the focus; otherwise the wheel scrolls the page they sit on and
+// never changes a setting in passing.
+void TakeWheelOnlyWithFocus(QWidget *root);

@@ -1,5 +1,7 @@
 #include "skarvel/shell/DesktopEntries.h"
 
+#include "common/Messages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,24 +15,24 @@ namespace {
 bool WriteEntry(const QString &path, const QString &text, bool executable, QString *error)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        *error = QStringLiteral("Cannot create the folder \"%1\".").arg(QFileInfo(path).absolutePath());
+        *error = Messages::Say("Cannot create the folder \"%1\".", "Не удается создать папку \"%1\".").arg(QFileInfo(path).absolutePath());
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
+        *error = Messages::Say("Cannot write \"%1\": %2", "Не удается записать \"%1\": %2").arg(path, file.errorString());
         return false;
     }
     file.write(text.toUtf8());
     if (!file.commit()) {
-        *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
+        *error = Messages::Say("Cannot write \"%1\": %2", "Не удается записать \"%1\": %2").arg(path, file.errorString());
         return false;
     }
     if (executable) {
         const QFileDevice::Permissions p = QFile::permissions(path) | QFileDevice::ExeOwner |
                                            QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         if (!QFile::setPermissions(path, p)) {
-            *error = QStringLiteral("Cannot make \"%1\" executable.").arg(path);
+            *error = Messages::Say("Cannot make \"%1\" executable.", "Не удается сделать \"%1\" исполняемым.").arg(path);
             return false;
         }
     }
@@ -51,7 +53,7 @@ bool InstallIcon(const QString &name, QString *iconPath, QString *error)
 {
     QFile source(QStringLiteral(":/icons/%1.svg").arg(name));
     if (!source.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The icon \"%1\" is missing from the program.").arg(name);
+        *error = Messages::Say("The icon \"%1\" is missing from the program.", "В программе нет значка \"%1\".").arg(name);
         return false;
     }
     const QString path = IconFilePath(name);
@@ -129,7 +131,8 @@ bool WriteAutostart(const QString &programDir, bool minimized, QString *error)
 {
     const QString dir = Directory(programDir);
     if (HasControlCharacter(dir)) {
-        *error = QStringLiteral("The program folder \"%1\" cannot be written into an autostart entry.").arg(dir);
+        *error = Messages::Say("The program folder \"%1\" cannot be written into an autostart entry.",
+                                "Папку программы \"%1\" нельзя записать в элемент автозапуска.").arg(dir);
         return false;
     }
     QString icon;
@@ -158,7 +161,7 @@ bool RemoveAutostart(QString *error)
         return true;
     QFile file(path);
     if (!file.remove()) {
-        *error = QStringLiteral("Cannot remove \"%1\": %2").arg(path, file.errorString());
+        *error = Messages::Say("Cannot remove \"%1\": %2", "Не удается удалить \"%1\": %2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -170,7 +173,8 @@ bool WriteLauncher(const QString &executable, QString *error)
     const QString exe = info.absoluteFilePath();
     const QString dir = Directory(info.absolutePath());
     if (HasControlCharacter(exe)) {
-        *error = QStringLiteral("The program path \"%1\" cannot be written into a launcher.").arg(exe);
+        *error = Messages::Say("The program path \"%1\" cannot be written into a launcher.",
+                                "Путь программы \"%1\" нельзя записать в ярлык.").arg(exe);
         return false;
     }
     QString icon;

@@ -15,7 +15,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,10 +119,12 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
 void TAlarmSettingsGroup::RetranslateUi()
 {
     FlatSpeedButton32->setText(TextOf(85));
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    RxSpinEdit9->setAccessibleName(russian ? QStringLiteral("Сигнализировать за, минут до начала")
+                                           : QStringLiteral("Signal, minutes before the start"));
     // On this system the alarm starts with the desktop session, not with Windows.
-    FlatCheckBox12->setText(TTextTable::LanguageOffset() == TTextTable::Russian
-                                ? QStringLiteral("Запускать вместе с системой")
-                                : QStringLiteral("Start with the system"));
+    FlatCheckBox12->setText(russian ? QStringLiteral("Запускать вместе с системой")
+                                    : QStringLiteral("Start with the system"));
 }
 
 void TAlarmSettingsGroup::FlatSpeedButton44Click()
@@ -136,6 +141,19 @@ void TAlarmSettingsGroup::FlatSpeedButton44Click()
     GroupBox4->raise();
     GroupBox4->show();
     RxSpinEdit9->setFocus();
+    // The settings page scrolls: bring the group's top into view, or it opens
+    // below what a window of the design size shows. The page takes its new
+    // height only when its layout has run, so this waits for the event loop.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            auto *scroll = qobject_cast<QScrollArea *>(w);
+            if (!scroll || !scroll->widget())
+                continue;
+            scroll->verticalScrollBar()->setValue(GroupBox4->mapTo(scroll->widget(), QPoint(0, 0)).y());
+            scroll->horizontalScrollBar()->setValue(0);
+            break;
+        }
+    });
 }
 
 void TAlarmSettingsGroup::FlatSpeedButton35Click()

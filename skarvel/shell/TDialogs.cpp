@@ -1,6 +1,7 @@
 #include "skarvel/shell/TDialogs.h"
 
 #include <QFileDialog>
+#include <QColorDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -13,6 +14,7 @@ struct Pending
     QQueue<bool> answers;
     QQueue<QPair<bool, QString>> inputs;
     QQueue<QPair<bool, QFont>> fonts;
+    QQueue<QPair<bool, QColor>> colors;
     QQueue<QPair<bool, QString>> files;
     QStringList shown;
     bool recordOnly = false;
@@ -86,6 +88,22 @@ bool TDialogs::ChooseFont(QWidget *parent, QFont *font)
     return ok;
 }
 
+bool TDialogs::ChooseColor(QWidget *parent, QColor *color)
+{
+    if (!pending().colors.isEmpty()) {
+        const auto a = pending().colors.dequeue();
+        if (a.first)
+            *color = a.second;
+        return a.first;
+    }
+    if (pending().recordOnly)
+        return false;
+    const QColor c = QColorDialog::getColor(*color, parent);
+    if (c.isValid())
+        *color = c;
+    return c.isValid();
+}
+
 static bool chooseFile(QWidget *parent, const QString &title, const QString &filter, QString *path, bool save)
 {
     if (!pending().files.isEmpty()) {
@@ -118,10 +136,11 @@ void TDialogs::QueueFile(bool accepted, const QString &path) { pending().files.e
 void TDialogs::QueueAnswer(bool yes) { pending().answers.enqueue(yes); }
 void TDialogs::QueueInput(bool accepted, const QString &text) { pending().inputs.enqueue({accepted, text}); }
 void TDialogs::QueueFont(bool accepted, const QFont &font) { pending().fonts.enqueue({accepted, font}); }
+void TDialogs::QueueColor(bool accepted, const QColor &color) { pending().colors.enqueue({accepted, color}); }
 int TDialogs::UnusedAnswers()
 {
     const Pending &p = pending();
-    return int(p.answers.size() + p.inputs.size() + p.fonts.size() + p.files.size());
+    return int(p.answers.size() + p.inputs.size() + p.fonts.size() + p.colors.size() + p.files.size());
 }
 void TDialogs::ClearAnswers()
 {
@@ -129,6 +148,7 @@ void TDialogs::ClearAnswers()
     p.answers.clear();
     p.inputs.clear();
     p.fonts.clear();
+    p.colors.clear();
     p.files.clear();
 }
 void TDialogs::SetRecordOnly(bool on) { pending().recordOnly = on; }

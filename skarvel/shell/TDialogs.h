@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -17,6 +18,7 @@ public:
     // False when cancelled.
     static bool InputText(QWidget *parent, const QString &title, const QString &label, QString *text);
     static bool ChooseFont(QWidget *parent, QFont *font);
+    static bool ChooseColor(QWidget *parent, QColor *color);
     // File choosers; false when cancelled.
     static bool ChooseSaveFile(QWidget *parent, const QString &title, const QString &filter, QString *path);
     static bool ChooseOpenFile(QWidget *parent, const QString &title, const QString &filter, QString *path);
@@ -26,6 +28,7 @@ public:
     static void QueueAnswer(bool yes);
     static void QueueInput(bool accepted, const QString &text = QString());
     static void QueueFont(bool accepted, const QFont &font = QFont());
+    static void QueueColor(bool accepted, const QColor &color = QColor());
     static void QueueFile(bool accepted, const QString &path = QString());
     // Queued answers no call has taken yet; a test that leaves one fails.
     static int UnusedAnswers();

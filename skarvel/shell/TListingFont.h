@@ -19,6 +19,7 @@ public:
     QFont Font() const { return font_; }
     QColor Color() const { return color_; }
     void SetFont(const QFont &font) { font_ = font; }
+    void SetColor(const QColor &color) { color_ = color; }
 
     // What the views show: the values of the last Apply.
     QFont ShownFont() const { return shownFont_; }

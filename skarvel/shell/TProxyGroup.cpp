@@ -188,8 +188,18 @@ QString TProxyGroup::ReadProxyPassword()
         break;
     }
     proxyPasswordKnown_ = false;
-    ReportNoSecretStore(why);
+    // Said when a transfer needs the password, not at every start.
+    unreadPasswordWhy_ = why.isNull() ? QStringLiteral("") : why;
     return legacy;
+}
+
+TProxyParameters TProxyGroup::ParametersForTransfer()
+{
+    const TProxyParameters p = Parameters();
+    if (p.use && p.passwordRequired && p.password.isEmpty() && !proxyPasswordKnown_ &&
+        !unreadPasswordWhy_.isNull())
+        ReportNoSecretStore(unreadPasswordWhy_);
+    return p;
 }
 
 void TProxyGroup::KeepProxyPassword(const QString &password)

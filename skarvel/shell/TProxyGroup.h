@@ -48,6 +48,10 @@ public:
     bool SaveProxyValues();
     // The fields as typed, for a new transfer session.
     TProxyParameters Parameters() const;
+    // The parameters a transfer uses. When the proxy wants a password that
+    // the desktop's store could not give at start, this is when the user is
+    // told (once a run).
+    TProxyParameters ParametersForTransfer();
     void RetranslateUi();
 
 private:
@@ -63,4 +67,6 @@ private:
     bool proxyPasswordKnown_ = false;
     // The user is told once per run that no secret store answers.
     bool proxyNoStoreReported_ = false;
+    // Why the start-up read of the password got no answer; null when it did.
+    QString unreadPasswordWhy_;
 };

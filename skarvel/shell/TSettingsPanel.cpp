@@ -85,13 +85,16 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     FlatSpeedButton28 = MakeFlatButton(proxyBox, QStringLiteral("FlatSpeedButton28"), QStringLiteral("Шрифт"));
     FlatSpeedButton24 =
         MakeFlatButton(proxyBox, QStringLiteral("FlatSpeedButton24"), QStringLiteral("Сохранить изменения настроек"));
+    ColorButton = MakeFlatButton(proxyBox, QStringLiteral("ColorButton"), QStringLiteral("Цвет шрифта"));
     buttons->addWidget(FlatSpeedButton28);
+    buttons->addWidget(ColorButton);
     buttons->addWidget(FlatSpeedButton24);
     buttons->addStretch(1);
     proxyColumn->addLayout(buttons);
     column->addWidget(proxyBox);
     connect(FlatSpeedButton24, &QToolButton::clicked, this, &TSettingsPanel::FlatSpeedButton24Click);
     connect(FlatSpeedButton28, &QToolButton::clicked, this, &TSettingsPanel::FlatSpeedButton28Click);
+    connect(ColorButton, &QToolButton::clicked, this, &TSettingsPanel::ColorButtonClick);
 
     ListingsUrlGroup = new TListingsUrlGroup(store_, groups);
     column->addWidget(ListingsUrlGroup);
@@ -108,12 +111,15 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
                 delete ListBox1->takeItem(i);
     });
     FillChannels();
+    TakeWheelOnlyWithFocus(this);
 }
 
 void TSettingsPanel::RetranslateUi()
 {
     FlatSpeedButton24->setText(TextOf(35));
     FlatSpeedButton28->setText(TextOf(84));
+    ColorButton->setText(TTextTable::LanguageOffset() == TTextTable::Russian ? QStringLiteral("Цвет шрифта")
+                                                                             : QStringLiteral("Font Colour"));
     GroupBox2->setTitle(TextOf(56));
     RadioButton1->setText(TextOf(57));
     RadioButton2->setText(TextOf(58));
@@ -180,6 +186,20 @@ void TSettingsPanel::FlatSpeedButton24Click()
 {
     if (SaveSettings() && store_)
         ListingsUrlGroup->SaveListingsUrl();
+}
+
+void TSettingsPanel::ColorButtonClick()
+{
+    QColor color = font_.Color();
+    if (!TDialogs::ChooseColor(this, &color) || !store_)
+        return;
+    font_.SetColor(color);
+    QString error;
+    if (!font_.Save(*store_, &error)) {
+        TDialogs::Error(this, error);
+        return;
+    }
+    font_.Apply(*store_);
 }
 
 void TSettingsPanel::FlatSpeedButton28Click()

@@ -35,6 +35,8 @@ public:
     QRadioButton *RadioButton2 = nullptr;
     QToolButton *FlatSpeedButton24 = nullptr;
     QToolButton *FlatSpeedButton28 = nullptr;
+    // The listing font's colour, beside the font chooser.
+    QToolButton *ColorButton = nullptr;
     TAdministrationBox *AdministrationBox = nullptr;
     TTimeShiftEditor *TimeShiftEditor = nullptr;
     TProxyGroup *ProxyGroup = nullptr;
@@ -44,6 +46,7 @@ public:
     void RadioButton1Click();
     void FlatSpeedButton24Click();
     void FlatSpeedButton28Click();
+    void ColorButtonClick();
     // The panel is entered: the week list is read afresh.
     void Enter();
     // Start-up: the stored language is ticked without switching yet.

@@ -1,5 +1,7 @@
 #include "skarvel/shell/TSkarvelForm.h"
 
+#include "common/Messages.h"
+
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
@@ -112,7 +114,10 @@ void TSkarvelForm::FormCreate()
     BuildLinksMenu();
     font_->Apply(*settings_);
     ApplyStartupLanguage();
-    FillWeekList();
+    // A read error of the week list or the channel index ends the start-up
+    // at its step; the window still opens.
+    if (!FillWeekList())
+        return;
     Panel2->PressStartupViews(TClock::Instance().Now().date().dayOfWeek());
 }
 
@@ -166,14 +171,14 @@ void TSkarvelForm::ApplyStartupLanguage()
     Panel4->RadioButton1Click();
 }
 
-void TSkarvelForm::FillWeekList()
+bool TSkarvelForm::FillWeekList()
 {
     FlatComboBox1->clear();
     QStringList labels;
     QString error;
     if (!WeekStore::ReadWeekList(&labels, &error)) {
         ReportError(error);
-        return;
+        return false;
     }
     FlatComboBox1->blockSignals(true);
     FlatComboBox1->addItems(labels);
@@ -183,14 +188,17 @@ void TSkarvelForm::FillWeekList()
     const QString label = FlatComboBox1->currentText();
     QString why;
     if (!WeekNaming::IsSafeWeekLabel(label, &why)) {
-        ReportError(QStringLiteral("The week label \"%1\" in \"dats.dat\" is refused (%2).").arg(label, why));
-        return;
+        ReportError(Messages::Say("The week label \"%1\" in \"dats.dat\" is refused (%2).",
+                                  "Метка недели \"%1\" в \"dats.dat\" отклонена (%2).")
+                        .arg(label, why));
+        return false;
     }
     const QString weekDir = WeekNaming::WeekDirectoryOf(label);
     // A missing index at start-up is not an error: the channel lists stay empty.
     if (QFile::exists(weekDir + QLatin1String(WeekStore::ChannelIndexFile)) && !ReadChannelIndex(weekDir))
-        return;
+        return false;
     LoadSelectionLists(weekDir);
+    return true;
 }
 
 bool TSkarvelForm::ReadChannelIndex(const QString &weekDir)
@@ -221,7 +229,8 @@ void TSkarvelForm::LoadWeekView()
     QString why;
     if (!WeekNaming::IsSafeWeekLabel(label, &why)) {
         Panel2->TextListBox1->clear();
-        ReportError(QStringLiteral("The week label \"%1\" is refused (%2).").arg(label, why));
+        ReportError(Messages::Say("The week label \"%1\" is refused (%2).", "Метка недели \"%1\" отклонена (%2).")
+                        .arg(label, why));
         return;
     }
     const QString weekDir = WeekNaming::WeekDirectoryOf(label);
@@ -381,7 +390,7 @@ void TSkarvelForm::WirePanels()
     // One session for the window: its time-out and proxy are the settings
     // panel's fields, its status shows on the receiving and the news panel.
     transfer_->SetTimeoutSource([this] { return Panel4->ListingsUrlGroup->RxSpinEdit11->value(); });
-    transfer_->SetProxySource([this] { return Panel4->ProxyGroup->Parameters(); });
+    transfer_->SetProxySource([this] { return Panel4->ProxyGroup->ParametersForTransfer(); });
     transfer_->SetInvalidHostHandler([this](QString *host) {
         QString text;
         if (!TDialogs::InputText(this, QStringLiteral("Invalid Host!"), QStringLiteral("Specify a new host:"), &text))
@@ -417,11 +426,15 @@ void TSkarvelForm::WirePanels()
     // The viewer keeps the week it shows until another one is picked, so the
     // week list changes without running its change handler.
     connect(Panel4->AdministrationBox, &TAdministrationBox::WeekDeleted, this, [this](const QString &label) {
-        const QSignalBlocker quiet(FlatComboBox1);
-        const int inCombo = FlatComboBox1->findText(label, Qt::MatchExactly);
-        if (inCombo >= 0)
-            FlatComboBox1->removeItem(inCombo);
-        FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+        {
+            const QSignalBlocker quiet(FlatComboBox1);
+            const int inCombo = FlatComboBox1->findText(label, Qt::MatchExactly);
+            if (inCombo >= 0)
+                FlatComboBox1->removeItem(inCombo);
+            FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+        }
+        // The viewer follows the week list: the week it showed may be gone.
+        LoadWeekView();
     });
     connect(Panel4, &TSettingsPanel::LanguageChosen, this, [this] {
         RetranslateUi();

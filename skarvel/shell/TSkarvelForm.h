@@ -105,7 +105,7 @@ private:
     void FirstRunOrRestore();
     void BuildLinksMenu();
     void ApplyStartupLanguage();
-    void FillWeekList();
+    bool FillWeekList();
     void LoadSelectionLists(const QString &weekDir);
     // Date and weekday labels of the clock box, in the current language.
     void ShowDateLabels();

@@ -1,6 +1,11 @@
 #include "skarvel/shell/TTextTable.h"
 
+#include "common/Messages.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <atomic>
 
 namespace {
@@ -259,6 +264,27 @@ int TTextTable::LanguageOffset()
 void TTextTable::SetLanguageOffset(int offset)
 {
     languageOffset.store(offset == Russian ? Russian : English);
+    Messages::SetRussian(offset == Russian);
+    ApplyQtTranslations(offset == Russian);
+}
+
+void TTextTable::ApplyQtTranslations(bool russian)
+{
+    // Qt's own texts (dialog buttons, the file chooser, the print preview)
+    // speak the interface language too: Debian's qt6-translations-l10n.
+    static QTranslator *qtRussian = nullptr;
+    if (!QCoreApplication::instance())
+        return;
+    if (!qtRussian) {
+        qtRussian = new QTranslator(QCoreApplication::instance());
+        if (!qtRussian->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            qWarning("Qt's Russian texts (qtbase_ru.qm) are not installed");
+    }
+    if (russian && !qtRussian->isEmpty())
+        QCoreApplication::installTranslator(qtRussian);
+    else
+        QCoreApplication::removeTranslator(qtRussian);
 }
 
 QString TTextTable::FirstRunLanguage(int qlocaleLanguage)

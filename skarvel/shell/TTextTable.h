@@ -18,7 +18,9 @@ public:
 
     // Process-wide: every message looks its text up at the moment it is shown.
     static int LanguageOffset();
+    // Also puts Qt's own texts into the language.
     static void SetLanguageOffset(int offset);
+    static void ApplyQtTranslations(bool russian);
 
     // The first-run value of Lang for a system language: "rus" for Russian,
     // "eng" for every other language.

@@ -1,3 +1,4 @@
+#include "common/Messages.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "tests/support/TestSupport.h"
@@ -53,6 +54,21 @@ private slots:
             QSKIP("running with rights that ignore directory permissions");
         QVERIFY(error.contains("locked/f"));
         QCOMPARE(dir.Read("locked/f"), QByteArray("old\r\n"));
+    }
+
+    // File errors speak the interface language of the main program.
+    void errorsFollowTheLanguage()
+    {
+        TTempProgramDir dir;
+        QList<QByteArray> lines;
+        QString error;
+        QVERIFY(!TextFile::ReadLines(dir.FilePath("missing.dat"), &lines, &error));
+        QVERIFY2(error.startsWith("File not found"), qPrintable(error));
+        Messages::SetRussian(true);
+        QVERIFY(!TextFile::ReadLines(dir.FilePath("missing.dat"), &lines, &error));
+        Messages::SetRussian(false);
+        QVERIFY2(error.startsWith(QStringLiteral("Файл не найден")), qPrintable(error));
+        QVERIFY(error.contains("missing.dat"));
     }
 
     void appendClosesAnUnterminatedLastLine()

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QListWidget>
 #include <QToolButton>
+#include <QTextEdit>
 #include <QtTest>
 
 using Administration::TWeekDeletion;
@@ -199,50 +200,67 @@ private slots:
     {
         QTest::addColumn<QString>("lastDate");
         QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("yes"); // the answer to the question, when one is asked
+        QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("weeksAfter");
         QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("channels"); // of the week the viewer shows afterwards
         const QStringList all{"29.12.2003", "05.01.2004", "12.01.2004"};
-        QTest::newRow("shown week") << "" << 2 << "The Week Is Successfully Deleted"
-                                    << QStringList{"29.12.2003", "05.01.2004"} << "05.01.2004";
-        QTest::newRow("last downloaded") << "12.01.2004" << 2
-                                         << "It Is The Last Downloaded Week. It Cannot Be Delete" << all
-                                         << "12.01.2004";
-        QTest::newRow("removed by hand") << "" << 0 << "Attempt To Delete The Directory With Files Of The Week Failed"
-                                         << QStringList{"05.01.2004", "12.01.2004"} << "12.01.2004";
-        QTest::newRow("nothing chosen") << "" << -1 << "" << all << "12.01.2004";
+        const QString askC = "Delete the week 12.01.2004 with its listings? The programmes selected in it "
+                             "are deleted with it.";
+        QTest::newRow("shown week: the viewer moves to the week the list shows")
+            << "" << 2 << true << QStringList{askC, "The Week Is Successfully Deleted"}
+            << QStringList{"29.12.2003", "05.01.2004"} << "05.01.2004" << QStringList{"B1", "B2"};
+        QTest::newRow("answered no: nothing changes")
+            << "" << 2 << false << QStringList{askC} << all << "12.01.2004" << QStringList{"C1", "C2"};
+        QTest::newRow("last downloaded: not even asked") << "12.01.2004" << 2 << true
+                                         << QStringList{"It Is The Last Downloaded Week. It Cannot Be Delete"}
+                                         << all << "12.01.2004" << QStringList{"C1", "C2"};
+        QTest::newRow("removed by hand")
+            << "" << 0 << true
+            << QStringList{"Delete the week 29.12.2003 with its listings? The programmes selected in it are deleted "
+                           "with it.",
+                           "Attempt To Delete The Directory With Files Of The Week Failed"}
+            << QStringList{"05.01.2004", "12.01.2004"} << "12.01.2004" << QStringList{"C1", "C2"};
+        QTest::newRow("nothing chosen") << "" << -1 << true << QStringList() << all << "12.01.2004"
+                                        << QStringList{"C1", "C2"};
     }
     void deleteWeekInTheWindow()
     {
         QFETCH(QString, lastDate);
         QFETCH(int, row);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, shown);
         TTempProgramDir dir;
         auto form = openForm(dir, lastDate);
         QVERIFY(QDir(dir.FilePath("29122003")).removeRecursively());
         form->Panel4->ListBox2->setCurrentRow(row);
+        if (shown.size() > 1 || (shown.size() == 1 && !yes))
+            TDialogs::QueueAnswer(yes);
         QTest::mouseClick(form->Panel4->AdministrationBox->FlatSpeedButton29, Qt::LeftButton);
-        QFETCH(QString, message);
-        QCOMPARE(TDialogs::Shown(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(TDialogs::Shown(), shown);
         QFETCH(QStringList, weeksAfter);
         QCOMPARE(itemsOf(form->Panel4->ListBox2), weeksAfter);
         QCOMPARE(itemsOf(form->FlatComboBox1), weeksAfter);
         QTEST(form->FlatComboBox1->currentText(), "current");
         QCOMPARE(dir.Read("dats.dat"), Cp1251Lines(weeksAfter));
-        // The viewer keeps the week it showed.
-        QCOMPARE(itemsOf(form->Panel2->TextListBox1), QStringList({"C1", "C2"}));
+        // The viewer shows the week of the week list, so a channel click or a
+        // channel deletion never reaches into a week that is gone.
+        QTEST(itemsOf(form->Panel2->TextListBox1), "channels");
+        TDialogs::ClearShown();
+        form->Panel2->TextListBox1->setCurrentRow(0);
+        form->Panel2->TextListBox1Click();
+        QVERIFY2(TDialogs::Shown().isEmpty(), qPrintable(TDialogs::Shown().join('|')));
+        QVERIFY(!form->Panel2->DayViews[0]->toPlainText().isEmpty());
     }
 
     void deleteChannelInTheWindow()
     {
         TTempProgramDir dir;
         auto form = openForm(dir, "");
-        // Show week A, then delete week B: the week list moves to C, the lists still show A.
+        // Show week A: a channel deletion changes only the week shown.
         form->FlatComboBox1->setCurrentIndex(0);
         form->FlatComboBox1Change();
-        form->Panel4->ListBox2->setCurrentRow(1);
-        form->Panel4->AdministrationBox->FlatSpeedButton29Click();
-        QCOMPARE(form->FlatComboBox1->currentText(), QString("12.01.2004"));
-        TDialogs::ClearShown();
 
         form->Panel4->ListBox1->setCurrentRow(0);
         QTest::mouseClick(form->Panel4->AdministrationBox->FlatSpeedButton30, Qt::LeftButton);

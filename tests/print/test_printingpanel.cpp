@@ -1,6 +1,7 @@
 #include "common/TSettingsStore.h"
 // The printing panel in the real window: initial states, the choices, and the
 // print button up to the preview window.
+#include "common/ProductHome.h"
 #include "common/TClock.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/support/WindowPanels.h"
@@ -22,6 +23,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
@@ -164,7 +166,7 @@ private slots:
 
         struct Spin { QSpinBox *box; QLabel *label; int min, max, value; const char *caption; };
         const Spin spins[] = {{form.Panel5->RxSpinEdit1, form.Panel5->Label8, 1, 5, 3, "Колонок"},
-                              {form.Panel5->RxSpinEdit6, form.Panel5->Label14, 0, 50, 0, "Между колонками"},
+                              {form.Panel5->RxSpinEdit6, form.Panel5->Label14, 0, 50, 4, "Между колонками"},
                               {form.Panel5->RxSpinEdit2, form.Panel5->Label9, 1, 100, 10, "Левое"},
                               {form.Panel5->RxSpinEdit3, form.Panel5->Label10, 1, 100, 10, "Правое"},
                               {form.Panel5->RxSpinEdit4, form.Panel5->Label11, 1, 100, 10, "Верхнее"},
@@ -178,6 +180,31 @@ private slots:
         }
         QCOMPARE(form.Panel5->Label13->text(), TextOf(96));
         QCOMPARE(form.Panel5->FlatButton1->text(), TextOf(22));
+    }
+
+    // Never set, the gap between columns is not 0 mm; a stored value, 0
+    // included, is what the user gets back.
+    void columnGapDefaultAndStored()
+    {
+        {
+            TSkarvelForm form;
+            form.show();
+            QCOMPARE(form.Panel5->RxSpinEdit6->value(), 4);
+        }
+        TSettingsStore().WriteText("fm", "RxSpinEdit6_Value", "0");
+        TSkarvelForm form;
+        form.show();
+        QCOMPARE(form.Panel5->RxSpinEdit6->value(), 0);
+    }
+
+    // The header's address is the home page setting.
+    void headerAddressIsASetting()
+    {
+        QCOMPARE(ProductHome::Address(TSettingsStore()), QString("http://skarvel.example.org/"));
+        TSettingsStore().WriteText("Main", "homepage", "https://tv.example.net/");
+        QCOMPARE(ProductHome::Address(TSettingsStore()), QString("https://tv.example.net/"));
+        QCOMPARE(ProductHome::Identification(ProductHome::Address(TSettingsStore())),
+                 QByteArray("Skarvel (tv.example.net)"));
     }
 
     void choosingThePrintout()
@@ -277,6 +304,13 @@ private slots:
         QVERIFY(!seen.seen);
         QCOMPARE(TDialogs::Shown().size(), 1);
         QVERIFY(TDialogs::Shown().first().contains("5 columns"));
+        // The same message in Russian when the interface speaks Russian.
+        TDialogs::ClearShown();
+        form.Panel4->RadioButton1->click();
+        form.Panel5->FlatButton1->click();
+        form.Panel4->RadioButton2->click();
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QVERIFY2(TDialogs::Shown().first().contains(QStringLiteral("Колонки (5)")), qPrintable(TDialogs::Shown().first()));
         QVERIFY(!form.Panel2->RichEdit2->toPlainText().isEmpty());
     }
 };

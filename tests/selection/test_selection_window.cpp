@@ -2,6 +2,7 @@
 // the day views and selection lists, files checked byte for byte.
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
+#include "skarvel/selection/TSelectionMarking.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/support/WindowPanels.h"
 #include "tests/support/TWindowRig.h"
@@ -12,6 +13,9 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QtTest>
 #include <memory>
 
@@ -332,6 +336,43 @@ private slots:
         TDialogs::QueueAnswer(true);
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(w.Dir().Read("05012004/selpn"), QByteArray());
+    }
+
+    // The keyboard's context menu offers the same steps, named with their keys,
+    // and the views say how to mark in their tooltips.
+    void contextMenuGivesTheSameSteps()
+    {
+        TWindow w;
+        w.Open();
+        QTextEdit *view = w.DayView(0);
+        QVERIFY(view->toolTip().contains("Insert"));
+        view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(4)));
+        std::unique_ptr<QMenu> menu(w.form->Panel2->Marking().MakeContextMenu(view));
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[0]->shortcut(), QKeySequence(Qt::Key_Space));
+        QCOMPARE(actions[1]->shortcut(), QKeySequence(Qt::Key_Insert));
+        actions[0]->trigger();
+        QCOMPARE(highlighted(view), QString("20:00 Новости"));
+        actions[1]->trigger();
+        QCOMPARE(w.Dir().Read("05012004/selpn"), Cp1251Lines({"20:00 Новости - Канал 1"}));
+
+        QPlainTextEdit *list = w.SelectionView(0);
+        QVERIFY(list->toolTip().contains("Delete"));
+        std::unique_ptr<QMenu> listMenu(w.form->Panel2->Marking().MakeContextMenu(list));
+        QVERIFY(listMenu);
+        QCOMPARE(listMenu->actions().size(), 1);
+        QCOMPARE(listMenu->actions()[0]->shortcut(), QKeySequence(Qt::Key_Delete));
+        TDialogs::QueueAnswer(true);
+        listMenu->actions()[0]->trigger();
+        QCOMPARE(w.Dir().Read("05012004/selpn"), QByteArray());
+
+        // The Menu key opens it on the view; a right press keeps adding instead.
+        QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(view, &byKey);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        QApplication::activePopupWidget()->close();
     }
 };
 

@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
@@ -49,6 +52,7 @@ private slots:
     void autostartFollowsTheBox();
     void refreshRewritesTheEntry();
     void startUpRefreshStaysQuiet();
+    void groupOpensInSight();
     void launcherOnTheDesktop();
 
 private:
@@ -177,6 +181,14 @@ void TestAlarmSettings::autostartFollowsTheBox()
     QCOMPARE(form_->Panel4->AlarmSettings->FlatCheckBox12->text(), QStringLiteral("Запускать вместе с системой"));
     form_->Panel4->RadioButton2->click();
     QCOMPARE(form_->Panel4->AlarmSettings->FlatCheckBox12->text(), QStringLiteral("Start with the system"));
+    // Accessible names that stayed Russian in English.
+    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->accessibleName(), QStringLiteral("Signal, minutes before the start"));
+    QCOMPARE(form_->Panel4->TimeShiftEditor->RxSpinEdit7->accessibleName(), QStringLiteral("Hours"));
+    QCOMPARE(form_->Panel4->TimeShiftEditor->RxSpinEdit8->accessibleName(), QStringLiteral("Minutes"));
+    QCOMPARE(form_->Panel5->CheckListBox1->accessibleName(), QStringLiteral("TV channels to print"));
+    form_->Panel4->RadioButton1->click();
+    QCOMPARE(form_->Panel4->TimeShiftEditor->RxSpinEdit7->accessibleName(), QStringLiteral("Часы"));
+    form_->Panel4->RadioButton2->click();
 
     const QString entry = DesktopEntries::AutostartFilePath();
     const QString dromlet = DesktopEntries::ExecArgument(QApplication::applicationDirPath() + QStringLiteral("/dromlet"));
@@ -231,6 +243,32 @@ void TestAlarmSettings::startUpRefreshStaysQuiet()
     form_->Panel4->AlarmSettings->FlatCheckBox12->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY(QFile::remove(folder));
+}
+
+// At the design size the group opens where the user sees it.
+void TestAlarmSettings::groupOpensInSight()
+{
+    form_->show();
+    form_->resize(660, 487);
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->FlatSpeedButton13->click();
+    QGroupBox *group = form_->Panel4->AlarmSettings->GroupBox4;
+    auto *scroll = form_->Panel4->findChild<QScrollArea *>(QStringLiteral("SettingsScroll"));
+    QVERIFY(scroll);
+    // The user has scrolled down to the button, as the page asks at this size.
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
+    // As much of the group as the page's viewport can hold, its top included.
+    auto inSight = [&] {
+        const int top = group->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        const int shown = qMin(scroll->viewport()->height() - top, group->height());
+        return top >= 0 && shown >= qMin(group->height(), scroll->viewport()->height()) - 1;
+    };
+    QTRY_VERIFY2(inSight(), qPrintable(QStringLiteral("top %1, group %2, viewport %3")
+                                           .arg(group->mapTo(scroll->viewport(), QPoint(0, 0)).y())
+                                           .arg(group->height())
+                                           .arg(scroll->viewport()->height())));
 }
 
 void TestAlarmSettings::launcherOnTheDesktop()

@@ -8,6 +8,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QTimer>
 #include <QLockFile>
@@ -48,6 +52,33 @@ private slots:
         QVERIFY(store.Contains("Main", "Lang"));
         QCOMPARE(store.ReadText("Proxy", "port"), QString("0"));
         QCOMPARE(store.ReadText("Main", "lastdate", "x"), QString());
+    }
+
+    // A read error of the week list or of the week's channel index ends the
+    // start-up at that step: reported once, and no later step runs.
+    void readErrorStopsTheStartUp_data()
+    {
+        QTest::addColumn<QString>("unreadable");
+        QTest::newRow("week list") << "dats.dat";
+        QTest::newRow("channel index") << "05012004/aplp.dat";
+    }
+    void readErrorStopsTheStartUp()
+    {
+        QFETCH(QString, unreadable);
+        TTempProgramDir dir;
+        dir.Write("ag_news.dat", "");
+        if (unreadable != "dats.dat")
+            dir.WriteLines("dats.dat", {"05.01.2004"});
+        dir.WriteLines("05012004/selpn", {"20:00 Фильм - Канал 1"});
+        // A folder where the file belongs: it exists but cannot be read.
+        QVERIFY(QDir().mkpath(dir.FilePath(unreadable)));
+        TSkarvelForm form;
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QVERIFY2(TDialogs::Shown().first().contains(QFileInfo(unreadable).fileName()),
+                 qPrintable(TDialogs::Shown().first()));
+        // Neither the selection lists nor the selections view of step 12.
+        QVERIFY(form.Panel2->SelectionViews[0]->toPlainText().isEmpty());
+        QVERIFY(!form.Panel2->FlatSpeedButton9->isChecked());
     }
 
     void lostMarkerMakesAFirstRunAgainKeepingTheWeeks()

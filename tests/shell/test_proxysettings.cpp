@@ -183,14 +183,24 @@ void TestProxySettings::passwordWithoutStoreIsKeptForTheSessionOnly()
     }
     QVERIFY(!SettingsFileText().contains("s3cret"));
     QVERIFY(!SettingsFileText().contains("other"));
-    // The next run restores the login and the choice, and says once that
-    // the password could not be read.
+    // The next run restores the login and the choice. That the password
+    // could not be read is said once, when a transfer needs it, not at start.
     TDialogs::ClearShown();
     TSkarvelForm again;
     QVERIFY(again.Panel4->ProxyGroup->CheckBox3->isChecked());
     QCOMPARE(again.Panel4->ProxyGroup->Edit3->text(), QStringLiteral("user"));
     QCOMPARE(again.Panel4->ProxyGroup->Edit4->text(), QString());
+    QCOMPARE(storeMessages(), 0);
+    again.Panel4->ProxyGroup->ParametersForTransfer();
     QCOMPARE(storeMessages(), 1);
+    again.Panel4->ProxyGroup->ParametersForTransfer();
+    QCOMPARE(storeMessages(), 1);
+    // Typed in for this run: nothing to tell.
+    TDialogs::ClearShown();
+    TSkarvelForm third;
+    third.Panel4->ProxyGroup->Edit4->setText(QStringLiteral("typed"));
+    third.Panel4->ProxyGroup->ParametersForTransfer();
+    QCOMPARE(storeMessages(), 0);
 }
 
 void TestProxySettings::badPortIsRefused()

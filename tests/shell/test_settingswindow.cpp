@@ -7,6 +7,8 @@
 #include "tests/support/TWindowRig.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -20,6 +22,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
@@ -48,6 +52,8 @@ private slots:
     void unshownWindowKeepsStoredPlacement();
     void failedWriteStopsTheSave();
     void settingsFileAfterARun();
+    void wheelChangesOnlyTheFocusedControl();
+    void qtsOwnTextsFollowTheLanguage();
 
 private:
     // A window as the program makes it, with a number box and a check box
@@ -270,6 +276,18 @@ void TestSettingsWindow::chosenFontReachesViewsAndStore()
     auto again = makeForm();
     QCOMPARE(again->Panel2->RichEdit17->font().family(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(again->Panel2->RichEdit9->font().pointSize(), 13);
+
+    // The colour has its chooser beside the font's, kept in Font\Color.
+    QCOMPARE(again->Panel4->ColorButton->parentWidget(), again->Panel4->FlatSpeedButton28->parentWidget());
+    TDialogs::QueueColor(true, QColor(0, 0, 255));
+    again->Panel4->ColorButton->click();
+    for (QWidget *v : listingViews(*again))
+        QCOMPARE(v->palette().color(QPalette::Text), QColor(0, 0, 255));
+    QVERIFY2(SettingsFileText().contains("Color=16711680"), SettingsFileText().constData());
+    TDialogs::QueueColor(false);
+    again->Panel4->ColorButton->click();
+    QVERIFY(SettingsFileText().contains("Color=16711680"));
+    QCOMPARE(again->Panel2->RichEdit2->palette().color(QPalette::Text), QColor(0, 0, 255));
 }
 
 void TestSettingsWindow::cancelledFontChangesNothing()
@@ -445,3 +463,51 @@ void TestSettingsWindow::settingsFileAfterARun()
 
 QTEST_MAIN(TestSettingsWindow)
 #include "test_settingswindow.moc"
+
+// Scrolling the settings page with the wheel over a spin box or list changes
+// nothing there; the focused control still takes the wheel.
+void TestSettingsWindow::wheelChangesOnlyTheFocusedControl()
+{
+    auto form = makeForm();
+    form->resize(660, 487);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->FlatSpeedButton13->click();
+    auto wheel = [](QWidget *target) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    const QList<QSpinBox *> spins = form->Panel4->findChildren<QSpinBox *>();
+    QVERIFY(!spins.isEmpty());
+    for (QSpinBox *spin : spins) {
+        if (!spin->isEnabled())
+            continue;
+        spin->setValue(spin->minimum() + 1);
+        form->FlatSpeedButton13->setFocus();
+        wheel(spin);
+        QVERIFY2(spin->value() == spin->minimum() + 1, qPrintable(spin->objectName()));
+        spin->setFocus();
+        QVERIFY(spin->hasFocus());
+        wheel(spin);
+        QVERIFY2(spin->value() == spin->minimum(), qPrintable(spin->objectName()));
+    }
+    // The print panel's spin boxes alike.
+    QSpinBox *columns = form->Panel5->RxSpinEdit1;
+    form->FlatSpeedButton14->click();
+    form->FlatSpeedButton14->setFocus();
+    wheel(columns);
+    QCOMPARE(columns->value(), 3);
+}
+
+// Qt's dialog buttons and choosers speak the interface language.
+void TestSettingsWindow::qtsOwnTextsFollowTheLanguage()
+{
+    auto form = makeForm();
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->Panel4->RadioButton1->click();
+    QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    form->Panel4->RadioButton2->click();
+    QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+}
