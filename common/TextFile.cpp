@@ -165,7 +165,7 @@ const std::array<char16_t, 256> &windows1251()
             QStringDecoder decoder("windows-1251");
             const char byte = char(b);
             const QString c = decoder(QByteArrayView(&byte, 1));
-            t[b] = c.size() == 1 ? c.at(0).unicode() : QChar::ReplacementCharacter;
+            t[b] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
         }
         return t;
     }();
