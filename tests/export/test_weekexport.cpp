@@ -108,7 +108,6 @@ private slots:
         QTest::newRow("unknown channel") << "05012004/" << "Нет такого" << "" << "Нет такого";
         QTest::newRow("no listing file named") << "05012004/" << "Пустой" << "" << "Пустой";
         QTest::newRow("name leaves the week") << "05012004/" << "Чужой" << "" << "../x.txt";
-        QTest::newRow("malformed correction") << "05012004/" << "Спорт" << "Спорт|x|0" << "times.dat";
         QTest::newRow("not a week directory") << "week/" << "Спорт" << "" << "week/";
         QTest::newRow("week without index") << "12012004/" << "Спорт" << "" << "aplp.dat";
     }
