@@ -89,9 +89,6 @@ TReceivingPanel::TReceivingPanel(TTransferSession &transfer, const std::unique_p
         if (!stepRunning_)
             FlatSpeedButton27->setVisible(false);
     });
-    // The status text is read out, not only shown.
-    connect(&transfer_, &TTransferSession::StatusChanged, this,
-            [this](const QString &text, bool) { UpdateStatusName(text); });
 }
 
 TReceivingPanel::~TReceivingPanel() = default;
@@ -107,15 +104,9 @@ void TReceivingPanel::RetranslateUi()
     FlatMemo1->setAccessibleName(russian ? QStringLiteral("Сообщения") : QStringLiteral("Messages"));
     CheckListBox2->setAccessibleName(russian ? QStringLiteral("Каналы на сервере")
                                              : QStringLiteral("Channels on the server"));
-    UpdateStatusName(Panel7->text());
+    ShowStatusText(Panel7, Panel7->text());
 }
 
-void TReceivingPanel::UpdateStatusName(const QString &status)
-{
-    const QString name = TTextTable::LanguageOffset() == TTextTable::Russian ? QStringLiteral("Состояние связи")
-                                                                              : QStringLiteral("Connection state");
-    Panel7->setAccessibleName(status.isEmpty() ? name : name + QStringLiteral(": ") + status);
-}
 
 void TReceivingPanel::Enter()
 {

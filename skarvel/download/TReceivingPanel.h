@@ -94,7 +94,6 @@ private:
     void BeginStep(QToolButton *own);
     void EndStep(QToolButton *inForce);
     void UpdateMarkAll();
-    void UpdateStatusName(const QString &status);
 
     TTransferSession &transfer_;
     const std::unique_ptr<TSettingsStore> &store_;

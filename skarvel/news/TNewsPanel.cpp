@@ -247,7 +247,7 @@ void TNewsPanel::RetranslateUi()
     const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
     RxRichEdit2->setAccessibleName(russian ? QStringLiteral("Текст новостей") : QStringLiteral("News text"));
     FlatComboBox2->setAccessibleName(russian ? QStringLiteral("Город") : QStringLiteral("City"));
-    Panel11->setAccessibleName(russian ? QStringLiteral("Состояние связи") : QStringLiteral("Connection state"));
+    ShowStatusText(Panel11, Panel11->text());
 }
 
 void TNewsPanel::ShowTextArea()
@@ -279,7 +279,7 @@ void TNewsPanel::ShowMessage(const QString &text)
 
 void TNewsPanel::ShowStatus(const QString &text)
 {
-    Panel11->setText(text);
+    ShowStatusText(Panel11, text);
 }
 
 void TNewsPanel::ReleaseSourceGroup()

@@ -1,6 +1,7 @@
 #include "skarvel/shell/Controls.h"
 
 #include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TTextTable.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -109,8 +110,16 @@ QLabel *MakeStatusPanel(QWidget *parent, const QString &name)
     p->setFrameShape(QFrame::Panel);
     p->setFrameShadow(QFrame::Sunken);
     p->setFixedHeight(19);
-    p->setAccessibleName(QStringLiteral("Состояние связи"));
+    ShowStatusText(p, QString());
     return p;
+}
+
+void ShowStatusText(QLabel *panel, const QString &text)
+{
+    panel->setText(text);
+    const QString name = TTextTable::LanguageOffset() == TTextTable::Russian ? QStringLiteral("Состояние связи")
+                                                                          : QStringLiteral("Connection state");
+    panel->setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
 }
 
 QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, const QString &what)

@@ -19,6 +19,9 @@ QSpinBox *MakeSpinBox(QWidget *parent, const QString &name, int minimum, int max
 QLineEdit *MakeLineEdit(QWidget *parent, const QString &name, const QString &accessibleName = QString());
 // A sunken one-line status panel of the transfer session.
 QLabel *MakeStatusPanel(QWidget *parent, const QString &name);
+// Shows a status text on such a panel; screen readers hear it with the
+// panel's name, in the interface language.
+void ShowStatusText(QLabel *panel, const QString &text);
 // A file-name edit: the line edit with a browse button behind it that opens
 // the file chooser of the dialog seam. Returns the row holding both.
 QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, const QString &what);

@@ -399,9 +399,9 @@ void TSkarvelForm::WirePanels()
         return true;
     });
     connect(transfer_.get(), &TTransferSession::StatusChanged, this, [this](const QString &text, bool receivingOnly) {
-        Panel6->Panel7->setText(text);
+        ShowStatusText(Panel6->Panel7, text);
         if (!receivingOnly)
-            Panel10->Panel11->setText(text);
+            ShowStatusText(Panel10->Panel11, text);
     });
     connect(transfer_.get(), &TTransferSession::ConnectionFailed, this, [this] { TDialogs::Message(this, TextOf(75)); });
 

@@ -190,6 +190,9 @@ private slots:
             QCOMPARE(dir->Read(QStringLiteral("kurs_cbr.nws")), cached);
             QVERIFY2(form.Panel10->Panel11->text().contains(QLatin1String("404")),
                      qPrintable(form.Panel10->Panel11->text()));
+            // Screen readers hear the status with the panel's name, not only a fixed name.
+            QVERIFY2(form.Panel10->Panel11->accessibleName().endsWith(form.Panel10->Panel11->text()),
+                     qPrintable(form.Panel10->Panel11->accessibleName()));
             QVERIFY(DownButtons(form).isEmpty());
             QVERIFY(TDialogs::Shown().isEmpty());
         }
