@@ -5,27 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-  g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qtkeychain-qt6-dev libgl-dev qt6-webengine-dev libqt6webenginecore6-bin libbenchmark-dev fonts-dejavu-core libzip-dev libxml2-utils qt6-translations-l10n
-  nginx tinyproxy-bin xvfb xauth trayer pulseaudio pulseaudio-utils
-  dbus dbus-x11 gnome-keyring libsecret-1-0 tzdata imagemagick xdotool python3 curl openssl ca-certificates faketime
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-)
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  if ! "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
-    "${as_root[@]}" apt-get update
-    "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
-fi
+bash tools/packages.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ninja -C build
