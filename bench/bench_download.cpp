@@ -1,9 +1,18 @@
-// 300 channel files of about 20 KB from a local nginx: THttpSession against
-// curl -0 fetching the same files one after another in one process.
+// Channel files from a local nginx: the session alone and the receiving
+// panel's whole download (window shown, status panels, message area, files
+// and index written), each against curl -0 fetching the same files one after
+// another in one process.
+#include "common/TextFile.h"
 #include "skarvel/download/THttpSession.h"
+#include "skarvel/shell/TDialogs.h"
+#include "skarvel/shell/TTextTable.h"
+#include "tests/download/ReceivingRig.h"
 #include "tests/support/TestServers.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -110,14 +119,150 @@ void BM_Curl300Files(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * fileCount);
 }
 
+// A listings server with one week of 254 channels, sized like a real week
+// (a few hundred bytes to 40 KB, about 7 KB on average).
+struct TListingsServer
+{
+    static constexpr int channelCount = 254;
+    QTemporaryDir root;
+    TNginx nginx;
+    QStringList fileUrls;
+    qint64 bytes = 0;
+    bool ok = false;
+
+    TListingsServer()
+    {
+        const QString week = root.filePath(QStringLiteral("14122026/"));
+        QDir().mkpath(week);
+        auto write = [](const QString &path, const QByteArray &data) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+        };
+        QByteArray offers;
+        for (int c = 0; c < channelCount; ++c) {
+            const QByteArray name = TextFile::Encode(QStringLiteral("Канал %1").arg(c + 1));
+            const QByteArray file = "ch" + QByteArray::number(c) + ".txt";
+            offers += name + ':' + file + ':';
+            // Sizes spread over the range like a real week's files.
+            const int target = 300 + (c * 7919) % 14000;
+            QByteArray listing = name + "\r\n14.12.2026 - 20.12.2026\r\n";
+            for (int line = 0; listing.size() < target; ++line)
+                listing += QByteArray::number(6 + line % 18).rightJustified(2, '0') + ':' +
+                           QByteArray::number(line * 5 % 60).rightJustified(2, '0') +
+                           " \xcf\xe5\xf0\xe5\xe4\xe0\xf7\xe0 " + QByteArray::number(line) + "\r\n";
+            if (!write(week + QString::fromLatin1(file), listing))
+                return;
+            bytes += listing.size();
+            fileUrls << QStringLiteral("14122026/") + QString::fromLatin1(file);
+        }
+        if (!write(root.filePath(QStringLiteral("datas.dat")), "14.12.2026\r\n") ||
+            !write(week + QStringLiteral("data.dat"), "14.12.2026") ||
+            !write(week + QStringLiteral("files.dat"), offers))
+            return;
+        QString error;
+        if (TNginx::Binary().isEmpty() || !nginx.Start(root.path(), &error))
+            return;
+        for (QString &url : fileUrls)
+            url.prepend(nginx.BaseUrl());
+        ok = true;
+    }
+};
+
+TListingsServer &Listings()
+{
+    static TListingsServer server;
+    return server;
+}
+
+// The download as the user starts it: a check has listed every channel of a
+// new week, all are marked, the download button is pressed. Each round gets a
+// fresh program directory; the check and the window's start are not timed.
+void BM_ReceivingPanelDownload(benchmark::State &state)
+{
+    TListingsServer &server = Listings();
+    if (!server.ok) {
+        state.SkipWithError("nginx could not be started");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rig = std::make_unique<TReceivingRig>();
+        TSkarvelForm *form = rig->Form();
+        rig->EnterReceivingPanel(server.nginx.BaseUrl());
+        {
+            TChooserAnswer chooser;
+            TDialogs::QueueAnswer(true);
+            form->Panel6->FlatSpeedButton19->click();
+        }
+        form->Panel6->CheckBoxMarkAll->click();
+        if (rig->Marks().count(true) != TListingsServer::channelCount) {
+            state.SkipWithError("the check did not list every channel");
+            return;
+        }
+        TDialogs::ClearShown();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        form->Panel6->FlatSpeedButton20->click();
+        // The last state painted as well.
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        if (form->Panel6->FlatMemo1->toPlainText() != TextOf(68) || !TDialogs::Shown().isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("the download failed: ") + form->Panel6->FlatMemo1->toPlainText() +
+                                           TDialogs::Shown().join(QLatin1Char('\n'))));
+            return;
+        }
+        rig.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * TListingsServer::channelCount);
+    state.SetBytesProcessed(state.iterations() * server.bytes);
+}
+
+void BM_CurlListings(benchmark::State &state)
+{
+    TListingsServer &server = Listings();
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (!server.ok || curl.isEmpty()) {
+        state.SkipWithError("nginx or curl is missing");
+        return;
+    }
+    QTemporaryDir out;
+    QStringList args{QStringLiteral("-0"), QStringLiteral("-s"), QStringLiteral("--fail")};
+    for (int i = 0; i < server.fileUrls.size(); ++i)
+        args << QStringLiteral("-o") << out.filePath(QStringLiteral("ch%1.txt").arg(i)) << server.fileUrls.at(i);
+    for (auto _ : state) {
+        QProcess p;
+        p.start(curl, args);
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            state.SkipWithError("curl failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * TListingsServer::channelCount);
+    state.SetBytesProcessed(state.iterations() * server.bytes);
+}
+
 } // namespace
 
 BENCHMARK(BM_HttpSession300Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Curl300Files)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReceivingPanelDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlListings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Offscreen, with settings and lock files in a folder of its own, so a run
+    // never touches the user's settings or a running window.
+    QTemporaryDir home;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))));
+    QDir().mkpath(home.filePath(QStringLiteral("config")));
+    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,10 +3,17 @@
 #include "common/Messages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace TextFile {
 
@@ -97,6 +104,58 @@ bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error)
         return false;
     }
     return true;
+}
+
+bool WriteWholeDeferred(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // QSaveFile always syncs on commit; this is its temporary-file-and-rename
+    // without that wait. The temporary name sits beside the file, so the
+    // rename never crosses file systems and replaces the old file at once; it
+    // is created new (never an existing file) with the permissions a new file
+    // gets, or the replaced file's own.
+    auto fail = [&] {
+        if (error)
+            *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
+        return false;
+    };
+    QFile f;
+    for (int attempt = 0; attempt < 16 && !f.isOpen(); ++attempt) {
+        f.setFileName(path + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.error() != QFileDevice::OpenError)
+            return fail();
+    }
+    if (!f.isOpen())
+        return fail();
+    const bool written = f.write(bytes) == bytes.size() && f.flush() &&
+                         (!QFile::exists(path) || f.setPermissions(QFile::permissions(path)));
+    f.close();
+    if (!written || std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        f.remove();
+        return fail();
+    }
+    return true;
+}
+
+bool SyncFileSystemOf(const QString &dir, QString *error)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(dir).absoluteFilePath());
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = fd >= 0;
+#ifdef __linux__
+    // One call for the whole pass: syncing each file would wait for the disk once per file.
+    synced = synced && ::syncfs(fd) == 0;
+#else
+    synced = synced && ::fsync(fd) == 0;
+    if (synced)
+        ::sync();
+#endif
+    const int code = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced && error)
+        *error = describe(dir, Messages::Say("Cannot write to disk", "Не удается записать на диск")) +
+                 QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char(')');
+    return synced;
 }
 
 bool WriteLines(const QString &path, const QList<QByteArray> &lines, QString *error)

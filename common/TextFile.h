@@ -25,6 +25,15 @@ bool ReadDecodedLines(const QString &path, QStringList *lines, QString *error);
 // returns false and sets error to a message that names the file.
 bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error);
 
+// WriteWhole without waiting for the disk: the file is still replaced whole,
+// never half-written, but it is on disk for good only after SyncFileSystemOf.
+// For passes that write many files and then sync once.
+bool WriteWholeDeferred(const QString &path, const QByteArray &bytes, QString *error);
+
+// Puts everything written so far to the file system that holds dir on disk:
+// one sync for a whole pass of WriteWholeDeferred and AppendLine.
+bool SyncFileSystemOf(const QString &dir, QString *error);
+
 // WriteWhole of the lines, every line with CR LF.
 bool WriteLines(const QString &path, const QList<QByteArray> &lines, QString *error);
 

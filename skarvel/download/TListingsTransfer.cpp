@@ -265,7 +265,40 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
         !TListingsUpdater::RemoveOrphanListings(weekDir, &error))
         return Raise(error);
     const QString weekUrl = base + TListingsUpdater::RequestPathOfWeek(serverWeekPath_);
+    const TStepEnd fetched = FetchMarked(weekUrl, weekDir, marked);
+    // The listings of the pass go to disk together, before the week is
+    // registered; what came before a cancel or a failure is kept as well.
+    if (received_ > 0 && !TextFile::SyncFileSystemOf(weekDir, &error))
+        return Raise(error);
+    if (fetched != TStepEnd::Completed)
+        return fetched;
 
+    if (newWeek && received_ > 0) {
+        const QString week = settings.ReadText(SettingsKeys::NewDate);
+        bool added = false;
+        const bool finished = TListingsUpdater::FinishNewWeek(settings, week, &added, &error);
+        if (added)
+            outputs_.NewWeekReceived(week);
+        if (!finished)
+            return Raise(error);
+    }
+    outputs_.ShowProgress(refused_ == 0 ? TextOf(68)
+                                        : say("Channels received: %1. %2", "Получено каналов: %1. %2")
+                                              .arg(received_)
+                                              .arg(RefusalNote()));
+    outputs_.ClearOffers();
+    if (!TListingsUpdater::RemoveOffers(&error))
+        return Raise(error);
+    return TStepEnd::Completed;
+}
+
+TListingsTransfer::TStepEnd TListingsTransfer::FetchMarked(const QString &weekUrl, const QString &weekDir,
+                                                           const QList<bool> &marked)
+{
+    QString error;
+    QList<QByteArray> offers;
+    if (!TListingsUpdater::ReadOffers(&offers, &error))
+        return Raise(error);
     for (int i = 0; i < marked.size(); ++i) {
         if (transfer_.AbortRequested())
             return Cancel();
@@ -273,7 +306,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
             continue;
         QByteArray line;
         QString fileName;
-        const auto offer = TListingsUpdater::ReadOffer(i, &line, &fileName, &error);
+        const auto offer = TListingsUpdater::ReadOffer(offers, i, &line, &fileName, &error);
         if (offer == TListingsUpdater::Result::FileError)
             return Raise(error);
         // A refused entry costs only itself.
@@ -293,22 +326,5 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
             return Raise(error);
         ++received_;
     }
-
-    if (newWeek && received_ > 0) {
-        const QString week = settings.ReadText(SettingsKeys::NewDate);
-        bool added = false;
-        const bool finished = TListingsUpdater::FinishNewWeek(settings, week, &added, &error);
-        if (added)
-            outputs_.NewWeekReceived(week);
-        if (!finished)
-            return Raise(error);
-    }
-    outputs_.ShowProgress(refused_ == 0 ? TextOf(68)
-                                        : say("Channels received: %1. %2", "Получено каналов: %1. %2")
-                                              .arg(received_)
-                                              .arg(RefusalNote()));
-    outputs_.ClearOffers();
-    if (!TListingsUpdater::RemoveOffers(&error))
-        return Raise(error);
     return TStepEnd::Completed;
 }

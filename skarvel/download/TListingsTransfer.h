@@ -77,6 +77,8 @@ private:
     // An error that ends the step: one error box, and the message area.
     TStepEnd Raise(const QString &text, const QString &url = QString());
     TStepEnd Cancel();
+    // Fetches and stores every marked channel of "files.dat", counting them in received_.
+    TStepEnd FetchMarked(const QString &weekUrl, const QString &weekDir, const QList<bool> &marked);
     // Logs an entry of the server's channel list that was left out.
     void LogRefusal(const QByteArray &entry, const QString &reason);
     QString RefusalNote() const;

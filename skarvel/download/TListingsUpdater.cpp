@@ -201,11 +201,22 @@ TListingsUpdater::Result TListingsUpdater::ListChannels(const QByteArray &body, 
     return TextFile::WriteWhole(QLatin1String(OffersFile), list, error) ? Result::Ok : Result::FileError;
 }
 
+bool TListingsUpdater::ReadOffers(QList<QByteArray> *offers, QString *error)
+{
+    return TextFile::ReadLines(QLatin1String(OffersFile), offers, error);
+}
+
 TListingsUpdater::Result TListingsUpdater::ReadOffer(int index, QByteArray *line, QString *fileName, QString *error)
 {
     QList<QByteArray> lines;
-    if (!TextFile::ReadLines(QLatin1String(OffersFile), &lines, error))
+    if (!ReadOffers(&lines, error))
         return Result::FileError;
+    return ReadOffer(lines, index, line, fileName, error);
+}
+
+TListingsUpdater::Result TListingsUpdater::ReadOffer(const QList<QByteArray> &lines, int index, QByteArray *line,
+                                                     QString *fileName, QString *error)
+{
     if (index < 0 || index >= lines.size()) {
         *error = QStringLiteral("\"%1\" has no line %2 for the marked channel").arg(QLatin1String(OffersFile)).arg(index + 1);
         return Result::FileError;
@@ -246,7 +257,7 @@ TListingsUpdater::Result TListingsUpdater::PrepareWeekDirectory(bool newWeek, co
 bool TListingsUpdater::StoreChannel(const QString &weekDir, const QString &fileName, const QByteArray &body,
                                     const QByteArray &offerLine, QString *error)
 {
-    return TextFile::WriteWhole(weekDir + fileName, body, error) &&
+    return TextFile::WriteWholeDeferred(weekDir + fileName, body, error) &&
            TextFile::AppendLine(weekDir + QLatin1String(WeekStore::ChannelIndexFile), offerLine, error);
 }
 

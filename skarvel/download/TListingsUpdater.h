@@ -75,6 +75,11 @@ public:
 
     // Line i of "files.dat", split at its first ":".
     static Result ReadOffer(int index, QByteArray *line, QString *fileName, QString *error);
+    // The same for the lines of "files.dat" read once, for a pass over many channels.
+    static Result ReadOffer(const QList<QByteArray> &offers, int index, QByteArray *line, QString *fileName,
+                            QString *error);
+    // The lines of "files.dat".
+    static bool ReadOffers(QList<QByteArray> *offers, QString *error);
 
     // The week directory of the download; created with an emptied index for a
     // new week, the last week's directory with its index kept otherwise (made
@@ -82,6 +87,7 @@ public:
     static Result PrepareWeekDirectory(bool newWeek, const QString &label, QString *weekDir, QString *error);
 
     // Stores a received listing byte for byte and appends its line to the index.
+    // Both are on disk for good after the pass's TextFile::SyncFileSystemOf.
     static bool StoreChannel(const QString &weekDir, const QString &fileName, const QByteArray &body,
                              const QByteArray &offerLine, QString *error);
 

@@ -3,6 +3,7 @@
 #include "skarvel/download/TForm7.h"
 #include "skarvel/download/TTransferSession.h"
 #include "skarvel/shell/Controls.h"
+#include "skarvel/shell/TCoalescedText.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TTextTable.h"
 
@@ -52,6 +53,8 @@ TReceivingPanel::TReceivingPanel(TTransferSession &transfer, const std::unique_p
     FlatMemo1->setReadOnly(true);
     FlatMemo1->setFixedHeight(48);
     FlatMemo1->setAccessibleName(QStringLiteral("Сообщения"));
+    messages_ = new TCoalescedText([this](const QString &text) { FlatMemo1->setPlainText(text); },
+                                   TCoalescedText::DefaultIntervalMs, this);
     grid->addWidget(FlatMemo1, 1, 0, 1, 2);
 
     CheckBoxMarkAll = MakeCheckBox(this, QStringLiteral("CheckBoxMarkAll"), QStringLiteral("&Отметить все"));
@@ -79,7 +82,7 @@ TReceivingPanel::TReceivingPanel(TTransferSession &transfer, const std::unique_p
 
     BuildGuideControls();
 
-    Panel7 = MakeStatusPanel(this, QStringLiteral("Panel7"));
+    Panel7 = new TStatusPanel(this, QStringLiteral("Panel7"));
     grid->addWidget(Panel7, 4, 0, 1, 2);
 
     // While connected the abort button takes the place of the other two; during
@@ -104,7 +107,7 @@ void TReceivingPanel::RetranslateUi()
     FlatMemo1->setAccessibleName(russian ? QStringLiteral("Сообщения") : QStringLiteral("Messages"));
     CheckListBox2->setAccessibleName(russian ? QStringLiteral("Каналы на сервере")
                                              : QStringLiteral("Channels on the server"));
-    ShowStatusText(Panel7, Panel7->text());
+    Panel7->RetranslateUi();
 }
 
 
@@ -158,6 +161,7 @@ void TReceivingPanel::BeginStep(QToolButton *own)
 
 void TReceivingPanel::EndStep(QToolButton *inForce)
 {
+    messages_->Flush();
     stepRunning_ = false;
     downloadReady_ = inForce == FlatSpeedButton20;
     ShowOnly(inForce);
@@ -195,27 +199,32 @@ void TReceivingPanel::FlatSpeedButton27Click()
 
 QString TReceivingPanel::ChooseWeek(const QStringList &labels)
 {
+    messages_->Flush();
     return TForm7::ChooseWeek(window(), labels);
 }
 
 bool TReceivingPanel::Ask(const QString &question)
 {
+    // A box shows over the latest state, not one a burst left waiting.
+    messages_->Flush();
     return TDialogs::Question(this, question);
 }
 
 void TReceivingPanel::Tell(const QString &text)
 {
+    messages_->Flush();
     TDialogs::Message(this, text);
 }
 
 void TReceivingPanel::ReportError(const QString &text)
 {
+    messages_->Flush();
     TDialogs::Error(this, text);
 }
 
 void TReceivingPanel::ShowProgress(const QString &text)
 {
-    FlatMemo1->setPlainText(text);
+    messages_->Show(text);
 }
 
 void TReceivingPanel::ClearOffers()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skarvel/download/TListingsTransfer.h"
+#include "skarvel/shell/Controls.h"
 
 #include <QWidget>
 #include <functional>
@@ -15,6 +16,7 @@ class QSpinBox;
 class QListWidget;
 class QPlainTextEdit;
 class QToolButton;
+class TCoalescedText;
 class TSettingsStore;
 class TTransferSession;
 class TXmltvImportTask;
@@ -38,7 +40,7 @@ public:
     QListWidget *CheckListBox2 = nullptr;
     // Marks or clears every channel of the list at once.
     QCheckBox *CheckBoxMarkAll = nullptr;
-    QLabel *Panel7 = nullptr;
+    TStatusPanel *Panel7 = nullptr;
     QFrame *Panel12 = nullptr;
     // Opening an XMLTV guide, in the framed area beside the channel list.
     QToolButton *OpenGuideButton = nullptr;
@@ -100,6 +102,8 @@ private:
     TListingsTransfer listings_;
     std::function<QString()> listingsAddress_;
     TXmltvImportTask *guide_ = nullptr;
+    // The message area, updated a few times a second while a step runs.
+    TCoalescedText *messages_ = nullptr;
     bool checkWasEnabled_ = false;      // FlatSpeedButton19 and 20 before the guide
     bool downloadWasEnabled_ = false;
     bool transferring_ = false;

@@ -6,6 +6,7 @@
 #include "skarvel/listings/ImportTexts.h"
 #include "skarvel/listings/XmltvImportTask.h"
 #include "skarvel/shell/Controls.h"
+#include "skarvel/shell/TCoalescedText.h"
 #include "skarvel/shell/TDialogs.h"
 
 #include <QComboBox>
@@ -170,7 +171,7 @@ bool TReceivingPanel::OpenGuide(const QString &path)
     connect(guide_, &TXmltvImportTask::Finished, this, &TReceivingPanel::GuideFinished);
 
     // The window stays live; only what would write the store meanwhile waits.
-    FlatMemo1->setPlainText(Text(Id::Reading).arg(QFileInfo(path).fileName()));
+    messages_->ShowNow(Text(Id::Reading).arg(QFileInfo(path).fileName()));
     GuideProgress->setValue(0);
     GuideProgress->show();
     GuideCancelButton->show();
@@ -200,19 +201,19 @@ void TReceivingPanel::GuideFinished()
     const QString done = Text(Id::Done).arg(s.weeks).arg(s.newWeeks).arg(s.added).arg(s.replaced).arg(s.kept);
     switch (guide_->Result()) {
     case TXmltvImport::TResult::Done:
-        FlatMemo1->setPlainText(done);
+        messages_->ShowNow(done);
         if (!isVisible())
             TDialogs::Message(this, done);
         break;
     case TXmltvImport::TResult::Cancelled:
-        FlatMemo1->setPlainText(Text(Id::Cancelled));
+        messages_->ShowNow(Text(Id::Cancelled));
         break;
     case TXmltvImport::TResult::Unreadable:
-        FlatMemo1->setPlainText(Text(Id::NothingWritten));
+        messages_->ShowNow(Text(Id::NothingWritten));
         TDialogs::Error(this, Text(Id::Failed).arg(guide_->Error()) + QLatin1Char('\n') + Text(Id::NothingWritten));
         break;
     case TXmltvImport::TResult::WriteFailed:
-        FlatMemo1->setPlainText(done);
+        messages_->ShowNow(done);
         TDialogs::Error(this, Text(Id::Failed).arg(guide_->Error()));
         break;
     }

@@ -50,6 +50,7 @@ void TTransferSession::CloseSession()
     } else {
         delete session;
     }
+    emit Closed();
 }
 
 void TTransferSession::Abort()

@@ -43,6 +43,8 @@ signals:
     void Connected();
     void Disconnected();
     void ConnectionFailed();
+    // The operation has ended its session.
+    void Closed();
 
 private:
     void NMHTTP1HostResolved();

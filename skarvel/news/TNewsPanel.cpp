@@ -118,7 +118,7 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, const std
         SourceGroup->addButton(b);
     }
 
-    Panel11 = MakeStatusPanel(this, QStringLiteral("Panel11"));
+    Panel11 = new TStatusPanel(this, QStringLiteral("Panel11"));
     Panel11->setGeometry(8, 320, 185, 19);
 
     RxRichEdit2 = new TNewsTextArea(this);
@@ -247,7 +247,7 @@ void TNewsPanel::RetranslateUi()
     const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
     RxRichEdit2->setAccessibleName(russian ? QStringLiteral("Текст новостей") : QStringLiteral("News text"));
     FlatComboBox2->setAccessibleName(russian ? QStringLiteral("Город") : QStringLiteral("City"));
-    ShowStatusText(Panel11, Panel11->text());
+    Panel11->RetranslateUi();
 }
 
 void TNewsPanel::ShowTextArea()
@@ -279,7 +279,7 @@ void TNewsPanel::ShowMessage(const QString &text)
 
 void TNewsPanel::ShowStatus(const QString &text)
 {
-    ShowStatusText(Panel11, text);
+    Panel11->ShowText(text);
 }
 
 void TNewsPanel::ReleaseSourceGroup()

@@ -2,6 +2,7 @@
 
 #include "skarvel/news/TNewsPageView.h"
 #include "skarvel/news/TNewsWorkflow.h"
+#include "skarvel/shell/Controls.h"
 
 #include <QSize>
 #include <QWidget>
@@ -55,7 +56,7 @@ public:
     QToolButton *FlatSpeedButton42 = nullptr;
     QToolButton *FlatSpeedButton50 = nullptr;
     QToolButton *FlatSpeedButton45 = nullptr;
-    QLabel *Panel11 = nullptr;
+    TStatusPanel *Panel11 = nullptr;
     TNewsTextArea *RxRichEdit2 = nullptr;
     // The page area; its browser is made when a page source first shows a page.
     TNewsPageView *Panel13 = nullptr;

@@ -103,23 +103,42 @@ QLineEdit *MakeLineEdit(QWidget *parent, const QString &name, const QString &acc
     return e;
 }
 
-QLabel *MakeStatusPanel(QWidget *parent, const QString &name)
+TStatusPanel::TStatusPanel(QWidget *parent, const QString &name)
+    : QLabel(parent), progress_([this](const QString &text) { Put(text); })
 {
-    auto *p = new QLabel(parent);
-    p->setObjectName(name);
-    p->setFrameShape(QFrame::Panel);
-    p->setFrameShadow(QFrame::Sunken);
-    p->setFixedHeight(19);
-    ShowStatusText(p, QString());
-    return p;
+    setObjectName(name);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setFixedHeight(19);
+    Put(QString());
 }
 
-void ShowStatusText(QLabel *panel, const QString &text)
+void TStatusPanel::ShowText(const QString &text)
 {
-    panel->setText(text);
+    progress_.ShowNow(text);
+}
+
+void TStatusPanel::ShowProgressText(const QString &text)
+{
+    progress_.Show(text);
+}
+
+void TStatusPanel::Flush()
+{
+    progress_.Flush();
+}
+
+void TStatusPanel::RetranslateUi()
+{
+    Put(text());
+}
+
+void TStatusPanel::Put(const QString &text)
+{
+    setText(text);
     const QString name = TTextTable::LanguageOffset() == TTextTable::Russian ? QStringLiteral("Состояние связи")
                                                                           : QStringLiteral("Connection state");
-    panel->setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
+    setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
 }
 
 QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, const QString &what)

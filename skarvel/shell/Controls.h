@@ -1,11 +1,12 @@
 #pragma once
 
 #include "skarvel/shell/FlatButton.h"
+#include "skarvel/shell/TCoalescedText.h"
 
+#include <QLabel>
 #include <QString>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QWidget;
@@ -17,11 +18,26 @@ QCheckBox *MakeCheckBox(QWidget *parent, const QString &name, const QString &cap
 QSpinBox *MakeSpinBox(QWidget *parent, const QString &name, int minimum, int maximum, int value,
                       QLabel *label = nullptr);
 QLineEdit *MakeLineEdit(QWidget *parent, const QString &name, const QString &accessibleName = QString());
-// A sunken one-line status panel of the transfer session.
-QLabel *MakeStatusPanel(QWidget *parent, const QString &name);
-// Shows a status text on such a panel; screen readers hear it with the
-// panel's name, in the interface language.
-void ShowStatusText(QLabel *panel, const QString &text);
+// A sunken one-line status panel of the transfer session. Screen readers hear
+// its text with the panel's name, in the interface language.
+class TStatusPanel : public QLabel
+{
+public:
+    TStatusPanel(QWidget *parent, const QString &name);
+    // Shows the text now; one a burst left waiting is dropped.
+    void ShowText(const QString &text);
+    // The session's notifications, put on screen a few times a second.
+    void ShowProgressText(const QString &text);
+    // Shows a waiting notification now: the last state is on screen.
+    void Flush();
+    // The panel's name again, in the language now in force.
+    void RetranslateUi();
+
+private:
+    void Put(const QString &text);
+
+    TCoalescedText progress_;
+};
 // A file-name edit: the line edit with a browse button behind it that opens
 // the file chooser of the dialog seam. Returns the row holding both.
 QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, const QString &what);

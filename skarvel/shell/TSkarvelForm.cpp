@@ -399,11 +399,20 @@ void TSkarvelForm::WirePanels()
         return true;
     });
     connect(transfer_.get(), &TTransferSession::StatusChanged, this, [this](const QString &text, bool receivingOnly) {
-        ShowStatusText(Panel6->Panel7, text);
+        Panel6->Panel7->ShowProgressText(text);
         if (!receivingOnly)
-            ShowStatusText(Panel10->Panel11, text);
+            Panel10->Panel11->ShowProgressText(text);
     });
-    connect(transfer_.get(), &TTransferSession::ConnectionFailed, this, [this] { TDialogs::Message(this, TextOf(75)); });
+    // When a session ends, and before a box, the last state is on screen.
+    auto showLastState = [this] {
+        Panel6->Panel7->Flush();
+        Panel10->Panel11->Flush();
+    };
+    connect(transfer_.get(), &TTransferSession::Closed, this, showLastState);
+    connect(transfer_.get(), &TTransferSession::ConnectionFailed, this, [this, showLastState] {
+        showLastState();
+        TDialogs::Message(this, TextOf(75));
+    });
 
     // The receiving panel asks the listings server typed on the settings panel;
     // while it transfers, no other panel can be entered.

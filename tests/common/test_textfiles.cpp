@@ -30,30 +30,55 @@ private slots:
         QCOMPARE(TextFile::SplitLines(data), lines);
     }
 
+    // Both ways of replacing a file: synced at once, or synced by the pass later.
+    static bool Write(bool deferred, const QString &path, const QByteArray &bytes, QString *error)
+    {
+        return deferred ? TextFile::WriteWholeDeferred(path, bytes, error) : TextFile::WriteWhole(path, bytes, error);
+    }
+    void writers_data()
+    {
+        QTest::addColumn<bool>("deferred");
+        QTest::newRow("synced") << false;
+        QTest::newRow("deferred") << true;
+    }
+
+    void writeIsCp1251WithCrLfAndReplacesWhole_data() { writers_data(); }
     void writeIsCp1251WithCrLfAndReplacesWhole()
     {
+        QFETCH(bool, deferred);
         TTempProgramDir dir;
         QString error;
         QVERIFY(TextFile::WriteLines("f", TextFile::EncodeLines({"Канал", "x"}), &error));
         QCOMPARE(dir.Read("f"), QByteArray("\xca\xe0\xed\xe0\xeb\r\nx\r\n"));
-        QVERIFY(TextFile::WriteLines("f", {}, &error));
+        // A replaced file keeps its permissions.
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(dir.FilePath("f"), permissions));
+        QVERIFY2(Write(deferred, "f", QByteArray(), &error), qPrintable(error));
         QCOMPARE(dir.Read("f"), QByteArray());
-        // No temporary file is left beside it.
-        QCOMPARE(QDir(dir.Path()).entryList(QDir::Files), QStringList{"f"});
+        QCOMPARE(QFile::permissions(dir.FilePath("f")) & 0x7077, permissions);
+        QVERIFY2(Write(deferred, "new", "x", &error), qPrintable(error));
+        QVERIFY2(TextFile::SyncFileSystemOf(dir.Path(), &error), qPrintable(error));
+        // No temporary file is left beside them.
+        QCOMPARE(QDir(dir.Path()).entryList(QDir::Files), (QStringList{"f", "new"}));
     }
 
+    void writeFailureNamesTheFileAndKeepsTheOld_data() { writers_data(); }
     void writeFailureNamesTheFileAndKeepsTheOld()
     {
+        QFETCH(bool, deferred);
         TTempProgramDir dir;
         dir.Write("locked/f", "old\r\n");
         QFile::setPermissions(dir.FilePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
         QString error;
-        const bool wrote = TextFile::WriteLines("locked/f", {"new"}, &error);
+        const bool wrote = Write(deferred, "locked/f", "new\r\n", &error);
         QFile::setPermissions(dir.FilePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (wrote)
             QSKIP("running with rights that ignore directory permissions");
         QVERIFY(error.contains("locked/f"));
         QCOMPARE(dir.Read("locked/f"), QByteArray("old\r\n"));
+        QCOMPARE(QDir(dir.FilePath("locked")).entryList(QDir::Files), QStringList{"f"});
+        QVERIFY(!TextFile::SyncFileSystemOf(dir.FilePath("gone"), &error));
+        QVERIFY2(error.contains("gone"), qPrintable(error));
     }
 
     // File errors speak the interface language of the main program.

@@ -243,8 +243,14 @@ void TestReceivingPaths::statusTextsOfOneGet()
     QString second;
     QVERIFY(!f->Transfer().OpenSession(&second));
     QVERIFY(second.contains(QLatin1String("in progress")));
-    // Recorded after the window's own handlers have run.
-    QStringList seen;
+    // The session's states, in the order of events; and what both panels show,
+    // sampled after the window's own handlers have run.
+    QStringList states, seen;
+    connect(&f->Transfer(), &TTransferSession::StatusChanged, this, [&](const QString &text, bool receivingOnly) {
+        // The request's own length depends on the port number: only its place counts.
+        const QString state = text.endsWith(QStringLiteral(" из 0 сделано")) ? QStringLiteral("N из 0 сделано") : text;
+        states << state + (receivingOnly ? QStringLiteral(" (receiving only)") : QString());
+    });
     auto record = [&] {
         const QString pair = f->Panel6->Panel7->text() + QStringLiteral(" | ") + f->Panel10->Panel11->text();
         if (seen.isEmpty() || seen.last() != pair)
@@ -257,13 +263,25 @@ void TestReceivingPaths::statusTextsOfOneGet()
     connect(f->Transfer().HttpSession(), &THttpSession::Connected, this, [&] { buttons = w.VisibleButtons(); });
     QVERIFY2(f->Transfer().HttpSession()->Get(server.Url(QStringLiteral("/tv/ch.txt")), &error), qPrintable(error));
     f->Transfer().CloseSession();
+    record();
     QCOMPARE(f->Transfer().HttpSession(), nullptr);
 
     QCOMPARE(buttons, QStringList{"FlatSpeedButton27"});
-    QCOMPARE(seen, (QStringList{"Нашли | Нашли", "Соединились | Соединились",
-                                "2048 из 5120 сделано | 2048 из 5120 сделано",
-                                "5120 из 5120 сделано | 5120 из 5120 сделано",
-                                "Get Succeeded | 5120 из 5120 сделано", "Отсоединились | Отсоединились"}));
+    QCOMPARE(states.join(QLatin1String(" ; ")), QStringList({"Нашли", "Соединились", "N из 0 сделано", "2048 из 5120 сделано", "5120 из 5120 сделано",
+                                  "Get Succeeded (receiving only)", "Отсоединились"}).join(QLatin1String(" ; ")));
+    // The panels may skip states of a burst, never reorder them, and show the
+    // last one once the session has ended.
+    const QStringList onScreen{"Нашли | Нашли", "Соединились | Соединились",
+                               "2048 из 5120 сделано | 2048 из 5120 сделано",
+                               "5120 из 5120 сделано | 5120 из 5120 сделано",
+                               "Get Succeeded | 5120 из 5120 сделано", "Отсоединились | Отсоединились"};
+    qsizetype from = 0;
+    for (const QString &pair : std::as_const(seen)) {
+        const qsizetype at = onScreen.indexOf(pair, from);
+        QVERIFY2(at >= 0, qPrintable(seen.join(QLatin1String(" ; "))));
+        from = at;
+    }
+    QCOMPARE(seen.last(), onScreen.last());
     QCOMPARE(w.VisibleButtons(), QStringList());
 }
 
