@@ -1,13 +1,13 @@
 #include "skarvel/news/TNewsPageView.h"
 
+#include "skarvel/news/PageBrowser.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <unistd.h>
 
@@ -28,7 +28,38 @@ QString BrowserUnavailableReason()
     return QString();
 }
 
+QString &modulePath()
+{
+    static QString path;
+    return path;
+}
+
+// The module stays loaded once loaded (a plugin loader going away leaves it
+// loaded): WebEngine is never unloaded from a running program.
+TPageBrowserFactory *LoadFactory(QString *why)
+{
+    static TPageBrowserFactory *factory = nullptr;
+    if (factory)
+        return factory;
+    QPluginLoader loader(PageBrowserModulePath());
+    factory = qobject_cast<TPageBrowserFactory *>(loader.instance());
+    if (!factory)
+        *why = QStringLiteral("не загружается модуль %1 (%2)").arg(PageBrowserModulePath(), loader.errorString());
+    return factory;
+}
+
 } // namespace
+
+QString PageBrowserModulePath()
+{
+    return modulePath().isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/skarvel_web.so")
+                                  : modulePath();
+}
+
+void SetPageBrowserModulePath(const QString &path)
+{
+    modulePath() = path;
+}
 
 TNewsPageView::TNewsPageView(QWidget *parent) : QWidget(parent)
 {
@@ -44,26 +75,8 @@ TNewsPageView::~TNewsPageView()
 
 void TNewsPageView::CreateBrowser()
 {
-    // Off the record: the pages leave no cookies, cache or storage behind in
-    // the user's folders.
-    profile_ = new QWebEngineProfile(this);
-    QWebEngineSettings *settings = profile_->settings();
-    // The page the user chose may run its scripts, but nothing else: no
-    // plug-ins or built-in PDF viewer, no pop-up windows, no clipboard.
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-
-    WebBrowser3 = new QWebEngineView(profile_, this);
+    WebBrowser3 = factory_->CreateBrowser(this, [this](bool ok) { emit PageLoaded(ok); });
     WebBrowser3->setObjectName(QStringLiteral("WebBrowser3"));
-    // A screen reader names the area after the page it shows.
-    connect(WebBrowser3, &QWebEngineView::titleChanged, WebBrowser3, &QWidget::setAccessibleName);
-    connect(WebBrowser3, &QWebEngineView::loadFinished, this, &TNewsPageView::PageLoaded);
     layout()->addWidget(WebBrowser3);
 }
 
@@ -82,7 +95,9 @@ void TNewsPageView::ShowUnavailable(const QString &reason)
 void TNewsPageView::Navigate(const QUrl &address)
 {
     if (!WebBrowser3) {
-        const QString reason = BrowserUnavailableReason();
+        QString reason = BrowserUnavailableReason();
+        if (reason.isEmpty() && !factory_)
+            factory_ = LoadFactory(&reason);
         if (!reason.isEmpty()) {
             ShowUnavailable(reason);
             emit PageLoaded(false);
@@ -92,5 +107,5 @@ void TNewsPageView::Navigate(const QUrl &address)
         Unavailable = nullptr;
         CreateBrowser();
     }
-    WebBrowser3->load(address);
+    factory_->Load(WebBrowser3, address);
 }

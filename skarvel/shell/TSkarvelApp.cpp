@@ -4,6 +4,15 @@
 
 #include <QApplication>
 
+void SetUpSkarvelApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("skarvel"));
+    // The task bar shows the window caption on Linux desktops; a display name
+    // would be appended to it, so the application title stays a version tag.
+    QApplication::setApplicationVersion(QStringLiteral("2.51"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/skarvel.svg")));
+}
+
 int RunSkarvel(int argc, char *argv[])
 {
     // Taken before anything else exists, so a second start ends without a
@@ -12,12 +21,12 @@ int RunSkarvel(int argc, char *argv[])
     if (!instance)
         return 0;
 
+    // Qt::AA_ShareOpenGLContexts is left unset on purpose, although WebEngine
+    // asks for it: it makes the application open an OpenGL context at start,
+    // which cost more than the rest of the start together. The page area's
+    // browser, loaded later, renders without it.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("skarvel"));
-    // The task bar shows the window caption on Linux desktops; a display name
-    // would be appended to it, so the application title stays a version tag.
-    QApplication::setApplicationVersion(QStringLiteral("2.51"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/skarvel.svg")));
+    SetUpSkarvelApplication();
 
     TSkarvelForm form;
     form.show();

@@ -63,7 +63,14 @@ class TestFeedPanel : public QObject
         return down;
     }
 
+    static QWebEngineView *Browser(TNewsPanel *p) { return qobject_cast<QWebEngineView *>(p->Panel13->WebBrowser3); }
+
 private slots:
+    void initTestCase()
+    {
+        SetPageBrowserModulePath(qEnvironmentVariable("SKARVEL_TEST_PROGRAM_DIR") + QStringLiteral("/skarvel_web.so"));
+    }
+
     void init()
     {
         dir = std::make_unique<TTempProgramDir>();
@@ -202,8 +209,8 @@ private slots:
         QVERIFY(DownButtons(form).isEmpty());
         if (!p->Panel13->WebBrowser3)
             QSKIP(qPrintable(QStringLiteral("WebEngine cannot run here: ") + p->Panel13->Unavailable->text()));
-        QTRY_COMPARE_WITH_TIMEOUT(p->Panel13->WebBrowser3->title(), QStringLiteral("Тиражи"), PageTimeoutMs);
-        QCOMPARE(p->Panel13->WebBrowser3->url(), QUrl(server->Url(QStringLiteral("/pages/express.shtml"))));
+        QTRY_COMPARE_WITH_TIMEOUT(Browser(p)->title(), QStringLiteral("Тиражи"), PageTimeoutMs);
+        QCOMPARE(Browser(p)->url(), QUrl(server->Url(QStringLiteral("/pages/express.shtml"))));
         QVERIFY2(server->Requests().at(2).startsWith("GET /pages/express.shtml HTTP/1.1\r\n"),
                  server->Requests().at(2).constData());
 

@@ -24,6 +24,11 @@ QByteArray Page(const QByteArray &title, const QByteArray &script = QByteArray()
                                   true, "Content-Type: text/html; charset=utf-8\r\n");
 }
 
+QWebEngineView *Browser(const TNewsPageView &view)
+{
+    return qobject_cast<QWebEngineView *>(view.WebBrowser3);
+}
+
 } // namespace
 
 class TestNewsPageView : public QObject
@@ -33,6 +38,19 @@ class TestNewsPageView : public QObject
 private slots:
     void initTestCase()
     {
+        // Before anything has loaded the browser module: a missing one is said.
+        {
+            SetPageBrowserModulePath(QStringLiteral("/nonexistent/skarvel_web.so"));
+            TNewsPageView view;
+            QSignalSpy loaded(&view, &TNewsPageView::PageLoaded);
+            view.Navigate(QUrl(QStringLiteral("about:blank")));
+            QVERIFY(!view.WebBrowser3);
+            QVERIFY(view.Unavailable);
+            QVERIFY2(view.Unavailable->text().contains(QLatin1String("/nonexistent/skarvel_web.so")),
+                     qPrintable(view.Unavailable->text()));
+            QCOMPARE(loaded.size(), 1);
+        }
+        SetPageBrowserModulePath(qEnvironmentVariable("SKARVEL_TEST_PROGRAM_DIR") + QStringLiteral("/skarvel_web.so"));
         // One page through the real engine decides whether it can run here at all.
         TNewsPageView probe;
         probe.resize(400, 300);
@@ -41,12 +59,12 @@ private slots:
         if (!probe.WebBrowser3)
             QSKIP(qPrintable(QStringLiteral("WebEngine cannot run here: ") + probe.Unavailable->text()));
         QString why;
-        connect(probe.WebBrowser3->page(), &QWebEnginePage::renderProcessTerminated, this,
+        connect(Browser(probe)->page(), &QWebEnginePage::renderProcessTerminated, this,
                 [&why](QWebEnginePage::RenderProcessTerminationStatus, int code) {
                     why = QStringLiteral("its page process ended with code %1").arg(code);
                 });
         for (int waited = 0; waited < PageTimeoutMs && why.isEmpty(); waited += 100) {
-            if (probe.WebBrowser3->title() == QLatin1String("probe"))
+            if (Browser(probe)->title() == QLatin1String("probe"))
                 return;
             QTest::qWait(100);
         }
@@ -65,11 +83,12 @@ private slots:
         view.Navigate(QUrl(QStringLiteral("about:blank")));
         QVERIFY(view.WebBrowser3);
         QCOMPARE(view.WebBrowser3->objectName(), QStringLiteral("WebBrowser3"));
-        QVERIFY(view.WebBrowser3->page()->profile()->isOffTheRecord());
+        QVERIFY(Browser(view)->page()->profile()->isOffTheRecord());
         view.resize(500, 300);
         QTRY_COMPARE(view.WebBrowser3->size(), QSize(500, 300));
 
-        QWebEngineView *first = view.WebBrowser3;
+        QVERIFY(Browser(view));
+        QWidget *first = view.WebBrowser3;
         view.Navigate(QUrl(QStringLiteral("about:blank")));
         QCOMPARE(view.WebBrowser3, first);
     }
@@ -116,10 +135,10 @@ private slots:
         view.Navigate(QUrl(server.Url(QStringLiteral("/pages/express.shtml"))));
 
         // The page's own script ran, as the embedded browser allows by default.
-        QTRY_COMPARE_WITH_TIMEOUT(view.WebBrowser3->title(), QStringLiteral("Тиражи ok"), PageTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Browser(view)->title(), QStringLiteral("Тиражи ok"), PageTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), PageTimeoutMs);
         QCOMPARE(loaded.first().first().toBool(), true);
-        QCOMPARE(view.WebBrowser3->accessibleName(), QStringLiteral("Тиражи ok"));
+        QCOMPARE(Browser(view)->accessibleName(), QStringLiteral("Тиражи ok"));
 
         QVERIFY(!server.Requests().isEmpty());
         const QByteArray request = server.Requests().first();
@@ -141,7 +160,7 @@ private slots:
         TNewsPageView view;
         view.show();
         view.Navigate(QUrl(server.Url(QStringLiteral("/news/newstv.php"))));
-        QTRY_COMPARE_WITH_TIMEOUT(view.WebBrowser3->title(), QStringLiteral("blocked"), PageTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Browser(view)->title(), QStringLiteral("blocked"), PageTimeoutMs);
         for (const QByteArray &r : server.Requests())
             QVERIFY2(!r.startsWith("GET /popup"), r.constData());
     }
