@@ -1,6 +1,7 @@
 // https through the session: nginx on 127.0.0.1 with certificates made by
 // openssl at test time, a test CA trusted only inside this test, and a second
 // certificate that nobody trusts.
+#include "common/SettingsKeys.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "skarvel/download/THttpSession.h"
@@ -232,7 +233,7 @@ void TestHttps::getOverTls()
     const QString host = QStringLiteral("bank.test:%1").arg(tlsPort_);
     QCOMPARE(QString::fromLatin1(session.Body()),
              QStringLiteral("GET /echo?a=1 HTTP/1.0|%1|%2|no-cache|no-cache,no-store||")
-                 .arg(host, QString::fromLatin1(THttpSession::Identification())));
+                 .arg(host, QString::fromLatin1(session.Identification())));
 }
 
 void TestHttps::certificateNotAccepted_data()
@@ -311,7 +312,7 @@ void TestHttps::throughProxyTunnel()
         QCOMPARE(QString::fromLatin1(session.Body()),
                  QStringLiteral("GET /echo HTTP/1.0|localhost:%1|%2|no-cache|no-cache,no-store||")
                      .arg(tlsPort_)
-                     .arg(QString::fromLatin1(THttpSession::Identification())));
+                     .arg(QString::fromLatin1(session.Identification())));
     } else {
         QVERIFY2(error.contains(QLatin1String("proxy refused")) && error.contains(QStringLiteral("localhost:%1").arg(tlsPort_)),
                  qPrintable(error));
@@ -372,6 +373,15 @@ void TestHttps::listingsServerOverHttps()
     QCOMPARE(program.Read(QStringLiteral("14122026/perviy.txt")), week.files.at(0).second);
     QCOMPARE(program.Read(QStringLiteral("14122026/kultura.txt")), week.files.at(2).second);
     QCOMPARE(outputs.weeks, QStringList{QStringLiteral("14.12.2026")});
+
+    // The window's session names the product's home page the settings hold.
+    QVERIFY(store->WriteText(SettingsKeys::HomePage, QStringLiteral("https://tv.example.net/")));
+    QString error;
+    QVERIFY2(transfer.OpenSession(&error), qPrintable(error));
+    QVERIFY2(transfer.HttpSession()->Get(Url(tlsPort_, QStringLiteral("/echo"), QStringLiteral("localhost")), &error),
+             qPrintable(error));
+    QCOMPARE(transfer.HttpSession()->Body().split('|').value(2), QByteArray("Skarvel (tv.example.net)"));
+    transfer.CloseSession();
 }
 
 void TestHttps::cleanupTestCase()
