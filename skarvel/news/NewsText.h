@@ -34,7 +34,6 @@ class TBodyRest
 public:
     explicit TBodyRest(QString text) : text_(std::move(text)) {}
 
-    const QString &Text() const { return text_; }
     bool Contains(const QString &marker, Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // TextBefore on the rest.
     QString Before(const QString &stop = QStringLiteral("<"), Qt::CaseSensitivity cs = Qt::CaseSensitive);
