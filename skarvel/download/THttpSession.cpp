@@ -1,5 +1,7 @@
 #include "skarvel/download/THttpSession.h"
 
+#include "common/ProductHome.h"
+#include "common/SettingsKeys.h"
 #include "common/TextFile.h"
 
 #include <QEventLoop>
@@ -43,7 +45,8 @@ QByteArray EncodeBase64(const QByteArray &bytes)
     return bytes.toBase64(QByteArray::Base64Encoding);
 }
 
-THttpSession::THttpSession(QObject *parent) : QObject(parent)
+THttpSession::THttpSession(QObject *parent)
+    : QObject(parent), identification_(ProductHome::Identification(SettingsKeys::HomePage.Default()))
 {
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
@@ -56,11 +59,6 @@ THttpSession::~THttpSession()
 {
     if (loop_)
         loop_->quit();
-}
-
-QByteArray THttpSession::Identification()
-{
-    return QByteArrayLiteral("Skarvel (skarvel.example.org)");
 }
 
 bool THttpSession::OpenSession(int timeoutSeconds, const TProxyParameters &proxy, QString *error)

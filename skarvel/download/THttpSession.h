@@ -101,7 +101,10 @@ public:
     void SetMaxBodyBytes(qint64 bytes) { maxBodyBytes_ = bytes; }
     // Certificate authorities trusted besides the system's; tests bring their own.
     void AddCaCertificates(const QList<QSslCertificate> &certificates) { extraCas_ += certificates; }
-    static QByteArray Identification();
+    // How the program names itself in the "From" header: ProductHome's text for
+    // the home page address; for its default address until one is set.
+    void SetIdentification(const QByteArray &identification) { identification_ = identification; }
+    QByteArray Identification() const { return identification_; }
 
 signals:
     void HostResolved();
@@ -140,6 +143,7 @@ private:
     bool aborted_ = false;
     QSslSocket *socket_ = nullptr;
     QList<QSslCertificate> extraCas_;
+    QByteArray identification_;
     // The request in flight goes through a CONNECT tunnel.
     bool tunnel_ = false;
     // Reading the proxy's answer to CONNECT rather than the server's reply.

@@ -1,5 +1,6 @@
 #include "skarvel/download/TListingsUpdater.h"
 
+#include "common/Messages.h"
 #include "common/SettingsKeys.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
@@ -31,8 +32,12 @@ QString TListingsUpdater::NormalizeBaseUrl(const QString &text, QString *error)
 {
     QString t = text.trimmed();
     const QUrl url(t, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty()) {
-        *error = QStringLiteral("The listings server address \"%1\" is not an http:// address").arg(text);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty()) {
+        *error = Messages::Say("The listings server address \"%1\" is not an http:// or https:// address",
+                               "Адрес сервера телепрограмм \"%1\" не является адресом http:// или https://")
+                     .arg(text);
         return QString();
     }
     if (!t.endsWith(QLatin1Char('/')))

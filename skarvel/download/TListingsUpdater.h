@@ -20,7 +20,7 @@ public:
     // local demo server.
     static QString DefaultListingsUrl();
     // The address with a final "/" added when it lacks one; empty with an error
-    // when it is not an http:// address with a host.
+    // when it is not an http:// or https:// address with a host.
     static QString NormalizeBaseUrl(const QString &text, QString *error);
 
     enum class Result { Ok, Refused, FileError };

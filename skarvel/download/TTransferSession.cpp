@@ -1,5 +1,7 @@
 #include "skarvel/download/TTransferSession.h"
 
+#include "common/ProductHome.h"
+#include "common/TSettingsStore.h"
 #include "skarvel/shell/TTextTable.h"
 
 TTransferSession::TTransferSession(QObject *parent) : QObject(parent)
@@ -18,6 +20,7 @@ bool TTransferSession::OpenSession(QString *error)
         return false;
     }
     auto *session = new THttpSession(this);
+    session->SetIdentification(ProductHome::Identification(ProductHome::Address(TSettingsStore())));
     const int timeout = timeout_ ? timeout_() : 0;
     const TProxyParameters proxy = proxy_ ? proxy_() : TProxyParameters();
     if (!session->OpenSession(timeout, proxy, error)) {

@@ -6,62 +6,12 @@
 
 #include <QDir>
 #include <QSaveFile>
-#include <QSet>
 
 namespace FeedSources {
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// The rest of a body as the rules cut it. It only ever loses its front, so a
-// marker that is missing once stays missing; remembering that keeps a body of
-// many broken records linear instead of rescanning it to its end for each one.
-class TBodyRest
-{
-public:
-    explicit TBodyRest(QString text) : text_(std::move(text)) {}
-
-    bool Contains(const QString &marker) { return !Missing(marker); }
-
-    QString Before(const QString &marker)
-    {
-        return Missing(marker) ? QString() : NewsText::TextBefore(text_, marker);
-    }
-
-    void SkipPast(const QString &marker)
-    {
-        if (Missing(marker))
-            // A missing marker still costs the rest its first (length - 1) characters.
-            text_.remove(0, marker.size() - 1);
-        else
-            NewsText::SkipPast(text_, marker);
-    }
-
-    // Everything before the first occurrence of the character, or all of it;
-    // the rest then continues after it, or is empty.
-    QString TakeUntil(QChar stop)
-    {
-        const qsizetype at = text_.indexOf(stop);
-        QString taken = at < 0 ? text_ : text_.left(at);
-        text_.remove(0, at < 0 ? text_.size() : at + 1);
-        return taken;
-    }
-
-private:
-    bool Missing(const QString &marker)
-    {
-        if (missing_.contains(marker))
-            return true;
-        if (text_.contains(marker))
-            return false;
-        missing_.insert(marker);
-        return true;
-    }
-
-    QString text_;
-    QSet<QString> missing_;
-};
 
 // One value of a quoted array text: after the next apostrophe, up to the one
 // after it, trimmed; the text continues after that closing apostrophe.
@@ -118,7 +68,7 @@ QStringList Attribution(const QString &name, const QString &homePage)
 QStringList BuildOreanda(const QString &body, const TFeedService &service)
 {
     QStringList view{QStringLiteral("РИА \"Ореанда\" - десять последних новостей"), service.homePage, QString()};
-    TBodyRest rest(NewsText::ReplaceAll(body, QStringLiteral("<p>"), CrLf));
+    NewsText::TBodyRest rest(NewsText::ReplaceAll(body, QStringLiteral("<p>"), CrLf));
     const QString head = QStringLiteral("head=");
     const QString bodyKey = QStringLiteral("body=");
     const QString date = QStringLiteral("date=");

@@ -37,4 +37,42 @@ QString Trim(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+bool TBodyRest::Missing(const QString &marker, Qt::CaseSensitivity cs)
+{
+    QSet<QString> &missing = cs == Qt::CaseSensitive ? missing_ : missingCaseless_;
+    if (missing.contains(marker))
+        return true;
+    if (text_.contains(marker, cs))
+        return false;
+    missing.insert(marker);
+    return true;
+}
+
+bool TBodyRest::Contains(const QString &marker, Qt::CaseSensitivity cs)
+{
+    return !Missing(marker, cs);
+}
+
+QString TBodyRest::Before(const QString &stop, Qt::CaseSensitivity cs)
+{
+    return Missing(stop, cs) ? QString() : TextBefore(text_, stop, cs);
+}
+
+int TBodyRest::SkipPast(const QString &marker, Qt::CaseSensitivity cs)
+{
+    if (!Missing(marker, cs))
+        return NewsText::SkipPast(text_, marker, cs);
+    // A missing marker still costs the rest its first (length - 1) characters.
+    text_.remove(0, std::max(qsizetype(0), marker.size() - 1));
+    return 0;
+}
+
+QString TBodyRest::TakeUntil(QChar stop)
+{
+    const qsizetype at = text_.indexOf(stop);
+    QString taken = at < 0 ? text_ : text_.left(at);
+    text_.remove(0, at < 0 ? text_.size() : at + 1);
+    return taken;
+}
+
 } // namespace NewsText

@@ -82,30 +82,31 @@ QStringList BuildNbuPage(const QByteArray &body, const TRuleContext &context)
     const QString centre = QStringLiteral("<td align=center>");
     const QString left = QStringLiteral("<td align=left>");
     const QString right = QStringLiteral("<td align=right>");
-    while (p.contains(centre, Caseless)) {
-        SkipPast(p, centre, Caseless);
-        QString r = TextBefore(p);
-        SkipPast(p, centre, Caseless);
-        r += TextBefore(p);
-        SkipPast(p, left, Caseless);
-        r += TextBefore(p);
-        const int found = SkipPast(p, right, Caseless);
-        r += TextBefore(p);
+    TBodyRest rest(std::move(p));
+    while (rest.Contains(centre, Caseless)) {
+        rest.SkipPast(centre, Caseless);
+        QString r = rest.Before();
+        rest.SkipPast(centre, Caseless);
+        r += rest.Before();
+        rest.SkipPast(left, Caseless);
+        r += rest.Before();
+        const int found = rest.SkipPast(right, Caseless);
+        r += rest.Before();
         entries += ReplaceAll(r, QStringLiteral("&nbsp"), QString());
         if (found == 0)
             break;
     }
     entries += QString();
 
-    SkipPast(p, QStringLiteral("<br><class=\"black\" >"), Caseless);
-    entries += TextBefore(p);
+    rest.SkipPast(QStringLiteral("<br><class=\"black\" >"), Caseless);
+    entries += rest.Before();
     entries += QString();
     return entries + Closing(NbuAttribution, context);
 }
 
 QStringList BuildCbrDaily(const QByteArray &body, const TRuleContext &context)
 {
-    QString p = DecodeXmlBody(body);
+    TBodyRest p(DecodeXmlBody(body));
     QStringList entries = Opening(CbrAttribution, context);
     entries += QStringLiteral("Центральный банк Российской Федерации установил с ") + context.today +
                QStringLiteral(" следующие курсы иностранных валют к рублю РФ для целей учета и таможенных платежей.");
@@ -113,17 +114,17 @@ QStringList BuildCbrDaily(const QByteArray &body, const TRuleContext &context)
     entries += QStringLiteral("Цифр. Код\tБукв. Код\tЕдиниц\tВалюта\tКурс");
 
     const QString numCode = QStringLiteral("<NumCode>");
-    while (p.contains(numCode)) {
-        SkipPast(p, numCode);
-        QString r = TextBefore(p) + Tab;
-        SkipPast(p, QStringLiteral("<CharCode>"));
-        r += TextBefore(p) + Tab;
-        SkipPast(p, QStringLiteral("<Nominal>"));
-        r += TextBefore(p) + Tab;
-        SkipPast(p, QStringLiteral("<Name>"));
-        r += TextBefore(p) + Tab;
-        const int found = SkipPast(p, QStringLiteral("<Value>"));
-        r += TextBefore(p);
+    while (p.Contains(numCode)) {
+        p.SkipPast(numCode);
+        QString r = p.Before() + Tab;
+        p.SkipPast(QStringLiteral("<CharCode>"));
+        r += p.Before() + Tab;
+        p.SkipPast(QStringLiteral("<Nominal>"));
+        r += p.Before() + Tab;
+        p.SkipPast(QStringLiteral("<Name>"));
+        r += p.Before() + Tab;
+        const int found = p.SkipPast(QStringLiteral("<Value>"));
+        r += p.Before();
         entries += r;
         if (found == 0)
             break;
@@ -149,12 +150,13 @@ QStringList BuildNbkPage(const QByteArray &body, const TRuleContext &context)
 
     const QString nameCell = QStringLiteral("<TD BGCOLOR=\"#B9CEB0\" NOWRAP>");
     const QString rateCell = QStringLiteral("<TD BGCOLOR=\"#B9CEB0\" ALIGN=\"RIGHT\"");
-    while (p.contains(nameCell, Caseless)) {
-        SkipPast(p, nameCell, Caseless);
-        QString r = Trim(TextBefore(p)) + Tab;
-        SkipPast(p, rateCell, Caseless);
-        const int found = SkipPast(p, QStringLiteral(">"));
-        r += Trim(TextBefore(p));
+    TBodyRest rest(std::move(p));
+    while (rest.Contains(nameCell, Caseless)) {
+        rest.SkipPast(nameCell, Caseless);
+        QString r = Trim(rest.Before()) + Tab;
+        rest.SkipPast(rateCell, Caseless);
+        const int found = rest.SkipPast(QStringLiteral(">"));
+        r += Trim(rest.Before());
         entries += ReplaceAll(r, QStringLiteral("&nbsp;"), QString());
         if (found == 0)
             break;
@@ -162,10 +164,10 @@ QStringList BuildNbkPage(const QByteArray &body, const TRuleContext &context)
 
     const QString paragraph = QStringLiteral("<P>");
     const QString paragraphEnd = QStringLiteral("</P>");
-    SkipPast(p, paragraph, Caseless);
-    QString n = Trim(TextBefore(p, paragraphEnd)) + CrLf + CrLf;
-    SkipPast(p, paragraph, Caseless);
-    n += Trim(TextBefore(p, paragraphEnd));
+    rest.SkipPast(paragraph, Caseless);
+    QString n = Trim(rest.Before(paragraphEnd)) + CrLf + CrLf;
+    rest.SkipPast(paragraph, Caseless);
+    n += Trim(rest.Before(paragraphEnd));
     entries += ReplaceAll(n, QStringLiteral("<BR>"), QString());
     entries += QString();
     return entries + Closing(NbkAttribution, context);

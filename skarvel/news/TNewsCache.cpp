@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -20,6 +21,10 @@ using TCodePage = std::array<char16_t, 256>;
 TCodePage MakeCodePage(const QByteArray &name)
 {
     TCodePage page{};
+    if (!QStringDecoder(name.constData()).isValid()) {
+        page.fill(char16_t(0xFFFD));
+        return page;
+    }
     for (int b = 0; b < 256; ++b) {
         QStringDecoder decoder(name.constData());
         const QString c = decoder(QByteArray(1, char(b)));
@@ -218,6 +223,22 @@ private:
 
     char16_t Decode(uchar b) const { return (*page_)[b]; }
 
+    // Each code page a file names is built once: a file that repeats the
+    // control word must not build one per repetition.
+    const TCodePage *CodePage(long long number)
+    {
+        auto it = codePages_.constFind(number);
+        if (it == codePages_.constEnd()) {
+            const TCodePage page = MakeCodePage("windows-" + QByteArray::number(number));
+            const bool usable = std::any_of(page.begin(), page.end(), [](char16_t ch) { return ch != 0xFFFD; });
+            // Unknown ones are not kept: telling them costs one failed lookup.
+            if (!usable)
+                return &Cp1251();
+            it = codePages_.insert(number, page);
+        }
+        return &it.value();
+    }
+
     void Text(const TGroupState &state, QChar c)
     {
         if (state.hidden)
@@ -244,13 +265,8 @@ private:
             return;
         }
         if (word == "ansicpg" && hasNumber) {
-            if (number != 1251) {
-                codePage_ = MakeCodePage("windows-" + QByteArray::number(number));
-                bool usable = false;
-                for (char16_t ch : codePage_)
-                    usable = usable || ch != 0xFFFD;
-                page_ = usable ? &codePage_ : &Cp1251();
-            }
+            if (number != 1251)
+                page_ = CodePage(number);
             return;
         }
         if (word == "uc" && hasNumber) {
@@ -287,7 +303,7 @@ private:
 
     const QByteArray &data_;
     const TCodePage *page_;
-    TCodePage codePage_{};
+    QHash<long long, TCodePage> codePages_;
     QStringList lines_;
     QString line_;
     int pendingSkip_ = 0;

@@ -1,13 +1,21 @@
 // https through the session: nginx on 127.0.0.1 with certificates made by
 // openssl at test time, a test CA trusted only inside this test, and a second
 // certificate that nobody trusts.
+#include "common/SettingsKeys.h"
+#include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "skarvel/download/THttpSession.h"
+#include "skarvel/download/TListingsTransfer.h"
+#include "skarvel/download/TTransferSession.h"
+#include "tests/support/TStoreBuilder.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -34,6 +42,23 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// A user who takes the first week offered and answers yes; what is told is kept.
+struct TAcceptingOutputs : TTransferOutputs
+{
+    QStringList told;
+    QList<TListingsUpdater::TOffer> offers;
+    QStringList weeks;
+
+    QString ChooseWeek(const QStringList &labels) override { return labels.value(0); }
+    bool Ask(const QString &) override { return true; }
+    void Tell(const QString &text) override { told << text; }
+    void ReportError(const QString &text) override { told << text; }
+    void ShowProgress(const QString &) override {}
+    void ClearOffers() override { offers.clear(); }
+    void ListOffers(const QList<TListingsUpdater::TOffer> &list) override { offers = list; }
+    void NewWeekReceived(const QString &label) override { weeks << label; }
+};
+
 const QStringList EcKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
 
@@ -52,6 +77,7 @@ private slots:
     void throughProxyTunnel_data();
     void throughProxyTunnel();
     void silentServerTimesOut();
+    void listingsServerOverHttps();
     void cleanupTestCase();
 
 private:
@@ -207,7 +233,7 @@ void TestHttps::getOverTls()
     const QString host = QStringLiteral("bank.test:%1").arg(tlsPort_);
     QCOMPARE(QString::fromLatin1(session.Body()),
              QStringLiteral("GET /echo?a=1 HTTP/1.0|%1|%2|no-cache|no-cache,no-store||")
-                 .arg(host, QString::fromLatin1(THttpSession::Identification())));
+                 .arg(host, QString::fromLatin1(session.Identification())));
 }
 
 void TestHttps::certificateNotAccepted_data()
@@ -286,7 +312,7 @@ void TestHttps::throughProxyTunnel()
         QCOMPARE(QString::fromLatin1(session.Body()),
                  QStringLiteral("GET /echo HTTP/1.0|localhost:%1|%2|no-cache|no-cache,no-store||")
                      .arg(tlsPort_)
-                     .arg(QString::fromLatin1(THttpSession::Identification())));
+                     .arg(QString::fromLatin1(session.Identification())));
     } else {
         QVERIFY2(error.contains(QLatin1String("proxy refused")) && error.contains(QStringLiteral("localhost:%1").arg(tlsPort_)),
                  qPrintable(error));
@@ -309,6 +335,53 @@ void TestHttps::silentServerTimesOut()
     QVERIFY(!session.Get(Url(server.Port(), QStringLiteral("/")), &error));
     QVERIFY2(error.contains(QLatin1String("bank.test")) && error.contains(QLatin1String("Time-out")), qPrintable(error));
     QVERIFY(clock.elapsed() < 20000);
+}
+
+// The window's update check and download against a listings server at an
+// https:// address, through the window's own session, which trusts what the
+// system trusts: the test CA joins the system's for this test only.
+void TestHttps::listingsServerOverHttps()
+{
+    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration withTestCa = system;
+    withTestCa.addCaCertificates(testCa_);
+    QSslConfiguration::setDefaultConfiguration(withTestCa);
+    const auto restore = qScopeGuard([&system] { QSslConfiguration::setDefaultConfiguration(system); });
+
+    const TServerWeek week = WriteServerDirectory(dir_.filePath(QStringLiteral("root/tv")));
+    TTempProgramDir program;
+    ResetSettingsFile();
+    TStoreBuilder(program).Markers();
+    const auto store = std::make_unique<TSettingsStore>();
+    TTransferSession transfer;
+    transfer.SetTimeoutSource([] { return 30; });
+    TAcceptingOutputs outputs;
+    TListingsTransfer listings(transfer, store, outputs);
+    // The certificate names "localhost", which the system resolves to 127.0.0.1.
+    const QString address = Url(tlsPort_, QStringLiteral("/tv"), QStringLiteral("localhost"));
+
+    QCOMPARE(listings.CheckForUpdate(address), TListingsTransfer::TStepEnd::Completed);
+    transfer.CloseSession();
+    QVERIFY2(outputs.told.isEmpty(), qPrintable(outputs.told.join(QLatin1Char('\n'))));
+    QCOMPARE(listings.ServerWeekPath(), QStringLiteral("14122026/"));
+    QCOMPARE(outputs.offers.size(), week.files.size());
+
+    QCOMPARE(listings.Download(address, {true, false, true}), TListingsTransfer::TStepEnd::Completed);
+    transfer.CloseSession();
+    QVERIFY2(outputs.told.isEmpty(), qPrintable(outputs.told.join(QLatin1Char('\n'))));
+    QCOMPARE(listings.ReceivedCount(), 2);
+    QCOMPARE(program.Read(QStringLiteral("14122026/perviy.txt")), week.files.at(0).second);
+    QCOMPARE(program.Read(QStringLiteral("14122026/kultura.txt")), week.files.at(2).second);
+    QCOMPARE(outputs.weeks, QStringList{QStringLiteral("14.12.2026")});
+
+    // The window's session names the product's home page the settings hold.
+    QVERIFY(store->WriteText(SettingsKeys::HomePage, QStringLiteral("https://tv.example.net/")));
+    QString error;
+    QVERIFY2(transfer.OpenSession(&error), qPrintable(error));
+    QVERIFY2(transfer.HttpSession()->Get(Url(tlsPort_, QStringLiteral("/echo"), QStringLiteral("localhost")), &error),
+             qPrintable(error));
+    QCOMPARE(transfer.HttpSession()->Body().split('|').value(2), QByteArray("Skarvel (tv.example.net)"));
+    transfer.CloseSession();
 }
 
 void TestHttps::cleanupTestCase()

@@ -1,5 +1,6 @@
 // THttpSession against a scripted server on 127.0.0.1, where the exact bytes
 // on the wire matter.
+#include "common/ProductHome.h"
 #include "common/TextFile.h"
 #include "skarvel/download/THttpSession.h"
 #include "tests/support/TestServers.h"
@@ -97,18 +98,22 @@ void TestHttpSession::requestLines_data()
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QByteArray>("expected");  // %PORT% stands for the server's port
+    QTest::addColumn<QString>("homePage");     // empty: none set
 
     const QByteArray direct = "GET /week/files.dat?x=1 HTTP/1.0\r\nHost: 127.0.0.1:%PORT%\r\n" + from + noCache + "\r\n";
-    QTest::newRow("direct") << false << false << QString() << QString() << direct;
-    QTest::newRow("password ticked without proxy") << false << true << "user" << "secret" << direct;
+    QTest::newRow("direct") << false << false << QString() << QString() << direct << QString();
+    QTest::newRow("password ticked without proxy") << false << true << "user" << "secret" << direct << QString();
+    QTest::newRow("home page set")
+        << false << false << QString() << QString()
+        << QByteArray(direct).replace(from, "From: Skarvel (tv.example.net)\r\n") << "https://tv.example.net/";
 
     const QByteArray proxied = "GET http://listings.test/week/files.dat?x=1 HTTP/1.0\r\n"
                                "Proxy-Connection: Keep-Alive\r\nHost: listings.test\r\n" + from + noCache;
-    QTest::newRow("proxy") << true << false << "user" << "secret" << proxied + "\r\n";
-    QTest::newRow("proxy with password")
-        << true << true << "user" << "secret" << proxied + "Proxy-Authorization: Basic dXNlcjpzZWNyZXQ=\r\n\r\n";
+    QTest::newRow("proxy") << true << false << "user" << "secret" << proxied + "\r\n" << QString();
+    QTest::newRow("proxy with password") << true << true << "user" << "secret"
+                                         << proxied + "Proxy-Authorization: Basic dXNlcjpzZWNyZXQ=\r\n\r\n" << QString();
     QTest::newRow("proxy with empty credentials")
-        << true << true << QString() << QString() << proxied + "Proxy-Authorization: Basic Og==\r\n\r\n";
+        << true << true << QString() << QString() << proxied + "Proxy-Authorization: Basic Og==\r\n\r\n" << QString();
 }
 
 void TestHttpSession::requestLines()
@@ -118,6 +123,7 @@ void TestHttpSession::requestLines()
     QFETCH(QString, login);
     QFETCH(QString, password);
     QFETCH(QByteArray, expected);
+    QFETCH(QString, homePage);
 
     TScriptedServer server;
     server.Queue(TScriptedServer::Reply(200, "ok"));
@@ -130,6 +136,8 @@ void TestHttpSession::requestLines()
     proxy.password = password;
 
     THttpSession session;
+    if (!homePage.isEmpty())
+        session.SetIdentification(ProductHome::Identification(homePage));
     QString error;
     QVERIFY(session.OpenSession(300, proxy, &error));
     // Through the proxy the server's name is never looked up here.

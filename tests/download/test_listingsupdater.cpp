@@ -1,4 +1,5 @@
 // The file work of the update check and the download, without a window.
+#include "common/Messages.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "skarvel/download/TListingsUpdater.h"
@@ -153,9 +154,14 @@ void TestListingsUpdater::baseUrl_data()
     QTest::addColumn<QString>("url");
     QTest::newRow("kept") << "http://127.0.0.1:8080/tv/" << "http://127.0.0.1:8080/tv/";
     QTest::newRow("slash added") << " http://listings.example/tv" << "http://listings.example/tv/";
-    QTest::newRow("https refused") << "https://listings.example/" << QString();
+    QTest::newRow("https kept") << "https://listings.example/tv/" << "https://listings.example/tv/";
+    QTest::newRow("https, slash added") << "https://listings.example:8443/tv" << "https://listings.example:8443/tv/";
+    QTest::newRow("scheme in capitals") << "HTTPS://listings.example/" << "HTTPS://listings.example/";
+    QTest::newRow("ftp refused") << "ftp://listings.example/tv/" << QString();
     QTest::newRow("no host") << "http:///tv/" << QString();
+    QTest::newRow("https without host") << "https://" << QString();
     QTest::newRow("not an address") << "listings" << QString();
+    QTest::newRow("garbage") << "ht tp://::x" << QString();
 }
 
 void TestListingsUpdater::baseUrl()
@@ -165,6 +171,15 @@ void TestListingsUpdater::baseUrl()
     QString error;
     QCOMPARE(TListingsUpdater::NormalizeBaseUrl(text, &error), url);
     QCOMPARE(error.isEmpty(), !url.isEmpty());
+    if (url.isEmpty()) {
+        // Says what is expected, in the interface language, and names what was typed.
+        QVERIFY2(error.contains("http:// or https://") && error.contains(text), qPrintable(error));
+        Messages::SetRussian(true);
+        QString russian;
+        TListingsUpdater::NormalizeBaseUrl(text, &russian);
+        Messages::SetRussian(false);
+        QVERIFY2(russian.contains("http:// или https://") && russian.contains(text), qPrintable(russian));
+    }
 }
 
 void TestListingsUpdater::weekIsListedBeforeItIsLast()

@@ -119,6 +119,11 @@ private slots:
         QTest::newRow("deep nesting") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "deep\\par" +
                                                 QByteArray(100000, '}') + "}"
                                       << QStringList{"deep"};
+        // Each code page is built once, not once per naming (minutes for a file this size).
+        QTest::newRow("code pages named over and over")
+            << QByteArray("{\\rtf1") + QByteArray("\\ansicpg77777\\ansicpg1252\\ansicpg1253").repeated(800000) +
+                   " \\'e1\\par}"
+            << QStringList{QStringLiteral("α")};
         QTest::newRow("not rtf at all") << QByteArrayLiteral("plain\r\n\xea\xf3\xf0\xf1\nlast")
                                         << QStringList{"plain", QStringLiteral("курс"), "last"};
         QTest::newRow("empty file") << QByteArray() << QStringList();

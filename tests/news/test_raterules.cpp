@@ -263,6 +263,48 @@ private slots:
         }
     }
 
+    // Rows that each lack a cell or two, repeated: a marker that is missing is
+    // looked for once, not once per row, so a large reply takes linear time.
+    void manyBrokenRows_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("otherEntries");
+        const int records = 100000;
+        const QByteArray x14(14, 'x');
+        // The heading's cuts take the filler in front of the rows.
+        QTest::newRow("nbu page, no left cells")
+            << 0
+            << QByteArray(16, 'x') + '<' + QByteArray(200, ' ') +
+                   QByteArray("<td align=center>A<td align=center>B" + x14 + "<td align=right>C").repeated(records) +
+                   "</table>"
+            << "AB" + QString(15, QLatin1Char('x')) + "C" << 9;
+        QTest::newRow("cbr, only codes and values")
+            << 1 << QByteArray("<NumCode>1" + QByteArray(30, 'x') + "<Value>2").repeated(records) + "</ValCurs>"
+            << "1" + QString(30, QLatin1Char('x')) + "\t" + QString(22, QLatin1Char('x')) + "\t" +
+                   QString(14, QLatin1Char('x')) + "\t" + QString(9, QLatin1Char('x')) + "\t2"
+            << 11;
+        QTest::newRow("nbk page, no rate cells")
+            << 2
+            << "<!--CONTENT-->" + QByteArray(100, ' ') +
+                   QByteArray("<TD BGCOLOR=\"#B9CEB0\" NOWRAP>N</TD>" + QByteArray(40, 'x') + ">1.5</TD>").repeated(records) +
+                   "<!--/CONTENT-->"
+            << "N\t1.5" << 10;
+    }
+    void manyBrokenRows()
+    {
+        QFETCH(int, rule);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, row);
+        QFETCH(int, otherEntries);
+        const QList<QStringList (*)(const QByteArray &, const TRuleContext &)> rules = {BuildNbuPage, BuildCbrDaily,
+                                                                                       BuildNbkPage};
+        const QStringList entries = rules.at(rule)(body, Context);
+        QCOMPARE(entries.count(row), 100000);
+        QCOMPARE(entries.size(), 100000 + otherEntries);
+    }
+
     void entriesToLines()
     {
         QCOMPARE(EntriesToLines({QStringLiteral("a\r\nb"), QStringLiteral("c\r\n"), QString(), QStringLiteral("d\ne\rf")}),
