@@ -25,7 +25,9 @@ void TViewingPanel::BuildSearch(QVBoxLayout *left)
 {
     SearchEdit = new QLineEdit(this);
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
-    SearchEdit->setClearButtonEnabled(true);
+    // The clear button comes with the first focus: its icon is looked up in
+    // the desktop's icon theme, which cost a fifth of the start-up, and the
+    // button shows only once something is typed anyway.
     left->insertWidget(0, SearchEdit);
     setTabOrder(SearchEdit, FlatSpeedButton8);
 
@@ -150,6 +152,8 @@ void TViewingPanel::OpenProgramme(const TProgrammeSearch::THit &hit)
 
 bool TViewingPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == SearchEdit && event->type() == QEvent::FocusIn && !SearchEdit->isClearButtonEnabled())
+        SearchEdit->setClearButtonEnabled(true);
     if (event->type() != QEvent::KeyPress || (watched != SearchEdit && watched != SearchResults))
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();

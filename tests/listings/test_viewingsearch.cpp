@@ -75,6 +75,10 @@ private slots:
         form.show();
         TViewingPanel *p = form.Panel2;
         QVERIFY(p->SearchResults->isHidden());
+        // The clear button, left out of the start, is there once the field is entered.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        p->SearchEdit->setFocus(Qt::ShortcutFocusReason);
+        QTRY_VERIFY(p->SearchEdit->isClearButtonEnabled());
         type(p->SearchEdit, QStringLiteral("ФИЛЬ"));
         QVERIFY(!p->SearchResults->isHidden());
         QCOMPARE(items(p->SearchResults), (QStringList{"Пн 05.01, 23:40 Ночной фильм — Канал 1",
