@@ -6,10 +6,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QVBoxLayout>
 
 #include <unistd.h>
+
+// QtGui's own, exported in its ABI though declared in a private header.
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace {
 
@@ -28,6 +33,23 @@ QString BrowserUnavailableReason()
     return QString();
 }
 
+// WebEngine renders with the application's shared OpenGL context and crashes
+// without one where OpenGL is there. The program does not open it at start
+// (Qt::AA_ShareOpenGLContexts would, and that was most of the start-up), so
+// it is opened here, before the browser module is loaded, as the application
+// would have. No other OpenGL context exists before it.
+void EnsureShareContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    // Set even when it cannot be made, as the application sets it: WebEngine
+    // then draws in software, but it reads the context's format either way.
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
 QString &modulePath()
 {
     static QString path;
@@ -41,6 +63,7 @@ TPageBrowserFactory *LoadFactory(QString *why)
     static TPageBrowserFactory *factory = nullptr;
     if (factory)
         return factory;
+    EnsureShareContext();
     QPluginLoader loader(PageBrowserModulePath());
     factory = qobject_cast<TPageBrowserFactory *>(loader.instance());
     if (!factory)

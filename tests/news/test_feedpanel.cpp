@@ -16,7 +16,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
-#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -63,7 +62,9 @@ class TestFeedPanel : public QObject
         return down;
     }
 
-    static QWebEngineView *Browser(TNewsPanel *p) { return qobject_cast<QWebEngineView *>(p->Panel13->WebBrowser3); }
+    // Read through the browser's properties: this test does not link WebEngine,
+    // so it loads the browser module as the program does.
+    static QVariant Browser(TNewsPanel *p, const char *property) { return p->Panel13->WebBrowser3->property(property); }
 
 private slots:
     void initTestCase()
@@ -122,7 +123,7 @@ private slots:
         }
         // Nothing of WebEngine runs until a page is asked for.
         QVERIFY(!p->Panel13->WebBrowser3);
-        QVERIFY(form.findChildren<QWebEngineView *>().isEmpty());
+        QVERIFY(!form.findChild<QWidget *>(QStringLiteral("WebBrowser3")));
     }
 
     void textSource()
@@ -209,8 +210,8 @@ private slots:
         QVERIFY(DownButtons(form).isEmpty());
         if (!p->Panel13->WebBrowser3)
             QSKIP(qPrintable(QStringLiteral("WebEngine cannot run here: ") + p->Panel13->Unavailable->text()));
-        QTRY_COMPARE_WITH_TIMEOUT(Browser(p)->title(), QStringLiteral("Тиражи"), PageTimeoutMs);
-        QCOMPARE(Browser(p)->url(), QUrl(server->Url(QStringLiteral("/pages/express.shtml"))));
+        QTRY_COMPARE_WITH_TIMEOUT(Browser(p, "title").toString(), QStringLiteral("Тиражи"), PageTimeoutMs);
+        QCOMPARE(Browser(p, "url").toUrl(), QUrl(server->Url(QStringLiteral("/pages/express.shtml"))));
         QVERIFY2(server->Requests().at(2).startsWith("GET /pages/express.shtml HTTP/1.1\r\n"),
                  server->Requests().at(2).constData());
 
