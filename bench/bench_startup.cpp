@@ -1,7 +1,7 @@
 // Start-up to first paint, whole processes: the program's main window on a
 // store of 52 weeks x 300 channels against an empty main window of the same
-// size. Each is started offscreen and ends at its first paint; the ratio of
-// the two times is the figure to watch.
+// size. Each is started offscreen (or on the platform QT_QPA_PLATFORM names)
+// and ends at its first paint; the ratio of the two times is the figure to watch.
 #include "bench/WeekListingsFixture.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
@@ -47,12 +47,13 @@ struct TStartupStore
         ok = !index.isEmpty() && TextFile::WriteLines(QStringLiteral("dats.dat"), labels, &error) &&
              TextFile::WriteWhole(QStringLiteral("ag_news.dat"), QByteArray(), &error);
         QDir::setCurrent(previous);
-        // Offscreen, with settings and lock files of its own.
+        // Offscreen unless a platform is named, with settings and lock files of its own.
         for (const char *folder : {"config", "runtime"})
             QDir(root.path()).mkpath(QStringLiteral(".home/") + QLatin1String(folder));
         QFile::setPermissions(root.filePath(QStringLiteral(".home/runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral(".home/config")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral(".home/runtime")));
     }
