@@ -7,9 +7,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QSet>
-#include <QThreadPool>
 
 namespace {
 
@@ -17,32 +15,21 @@ const QString Section = QStringLiteral("Main");
 const QString ZoneKey = QStringLiteral("XmltvZone");
 const QString DayStartKey = QStringLiteral("XmltvDayStart");
 
-// Files of one week are written this many at a time: each safe replace waits
-// for its own flush to disk, and the waits overlap instead of adding up.
-constexpr int ParallelWrites = 8;
+// Files of one week are written this many between two progress reports.
 constexpr int Batch = 32;
 
+// Each file replaced whole; all of them reach the disk together with the
+// week's one sync, before the index names them.
 bool writeListings(const QString &weekDir, const QList<const TXmltvGuide::TWeekChannel *> &files, QString *error)
 {
-    QThreadPool pool;
-    pool.setMaxThreadCount(ParallelWrites);
-    QMutex mutex;
-    QString firstError;
     for (const TXmltvGuide::TWeekChannel *c : files) {
-        pool.start([&, c] {
-            QString e;
-            if (!TextFile::WriteLines(weekDir + c->fileName, c->listing, &e)) {
-                QMutexLocker lock(&mutex);
-                if (firstError.isEmpty())
-                    firstError = e;
-            }
-        });
+        QByteArray data;
+        for (const QByteArray &line : c->listing)
+            data += line + "\r\n";
+        if (!TextFile::WriteWholeDeferred(weekDir + c->fileName, data, error))
+            return false;
     }
-    pool.waitForDone();
-    if (firstError.isEmpty())
-        return true;
-    *error = firstError;
-    return false;
+    return true;
 }
 
 } // namespace
@@ -166,6 +153,8 @@ bool TXmltvImport::Write(const QList<TWeekPlan> &plans, QString *error, const TX
             if (progress && !progress(done, total))
                 stop = true;
         }
+        if (!files.isEmpty() && !TextFile::SyncFileSystemOf(p.weekDir, error))
+            return false;
         if (!p.added.isEmpty() || !p.hasIndex) {
             QList<QByteArray> index = p.indexLines;
             for (const auto &c : p.added)
