@@ -1,5 +1,6 @@
 #include "skarvel/download/THttpSession.h"
 
+#include "common/Messages.h"
 #include "common/ProductHome.h"
 #include "common/SettingsKeys.h"
 #include "common/TextFile.h"
@@ -51,7 +52,9 @@ THttpSession::THttpSession(QObject *parent)
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] {
-        Finish(Wait::Failed, tr("Time-out: no answer from the server within %1 s").arg(timeoutMs_ / 1000));
+        Finish(Wait::Failed, Messages::Say("Time-out: no answer from the server within %1 s",
+                                           "Время ожидания истекло: сервер не ответил за %1 с")
+                                 .arg(timeoutMs_ / 1000));
     });
 }
 
@@ -71,7 +74,8 @@ bool THttpSession::OpenSession(int timeoutSeconds, const TProxyParameters &proxy
         const int port = proxy.port.trimmed().toInt(&ok);
         if (!ok || port < 1 || port > 65535) {
             if (error)
-                *error = tr("'%1' is not a valid proxy port").arg(proxy.port);
+                *error = Messages::Say("'%1' is not a valid proxy port", "\"%1\" не является допустимым портом прокси")
+                             .arg(proxy.port);
             return false;
         }
         proxyPort_ = quint16(port);
@@ -114,7 +118,7 @@ void THttpSession::Abort()
     if (!busy_)
         return;
     aborted_ = true;
-    Finish(Wait::Failed, tr("The transfer was aborted"));
+    Finish(Wait::Failed, Messages::Say("The transfer was aborted", "Передача прервана"));
 }
 
 void THttpSession::Finish(Wait result, const QString &error)
@@ -141,7 +145,7 @@ void THttpSession::WaitForResult()
         loop_->exec();
     // Only Finish quits this loop; anything else is the application leaving.
     if (wait_ == Wait::Pending)
-        Finish(Wait::Failed, tr("The transfer was interrupted"));
+        Finish(Wait::Failed, Messages::Say("The transfer was interrupted", "Передача не завершена"));
 }
 
 bool THttpSession::Get(const QString &urlText, QString *error)
@@ -152,7 +156,7 @@ bool THttpSession::Get(const QString &urlText, QString *error)
         return false;
     };
     if (busy_)
-        return fail(tr("Another transfer is still in progress"));
+        return fail(Messages::Say("Another transfer is still in progress", "Еще идет другая передача"));
 
     statusCode_ = 0;
     headerText_.clear();
@@ -162,10 +166,12 @@ bool THttpSession::Get(const QString &urlText, QString *error)
     QUrl url(urlText);
     for (int redirects = 0;; ++redirects) {
         if (!url.isValid() || url.host().isEmpty())
-            return fail(tr("Invalid address: %1").arg(url.toString()));
+            return fail(Messages::Say("Invalid address: %1", "Недопустимый адрес: %1").arg(url.toString()));
         if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 &&
             url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
-            return fail(tr("Only http:// and https:// addresses are supported: %1").arg(url.toString()));
+            return fail(Messages::Say("Only http:// and https:// addresses are supported: %1",
+                                      "Поддерживаются только адреса http:// и https://: %1")
+                            .arg(url.toString()));
         if (url.path().isEmpty())
             url.setPath(QStringLiteral("/"));
 
@@ -185,7 +191,8 @@ bool THttpSession::Get(const QString &urlText, QString *error)
         if (location.isEmpty())
             return true;
         if (redirects >= MaxRedirects)
-            return fail(tr("Too many redirects (more than %1), last to %2")
+            return fail(Messages::Say("Too many redirects (more than %1), last to %2",
+                                      "Слишком много перенаправлений (больше %1), последнее на %2")
                             .arg(MaxRedirects)
                             .arg(QString::fromLatin1(location)));
         url = url.resolved(QUrl::fromEncoded(location));
@@ -218,7 +225,7 @@ QHostAddress THttpSession::SystemLookup(const QString &host, QString *error)
         return QHostAddress();
     }
     if (found.isNull())
-        *error = tr("Host not found: %1 (%2)").arg(host, lookupError);
+        *error = Messages::Say("Host not found: %1 (%2)", "Сервер не найден: %1 (%2)").arg(host, lookupError);
     return found;
 }
 
@@ -235,7 +242,7 @@ bool THttpSession::Resolve(QString *host, QHostAddress *address, QString *error)
         }
         if (!address->isNull())
             return true;
-        *error = why.isEmpty() ? tr("Host not found: %1").arg(*host) : why;
+        *error = why.isEmpty() ? Messages::Say("Host not found: %1", "Сервер не найден: %1").arg(*host) : why;
         if (attempt > 0 || !invalidHost_)
             return false;
         QString other;
@@ -294,7 +301,9 @@ bool THttpSession::OpenTunnel(const QUrl &url, QString *error)
     if (end < 0)
         end = buffer_.indexOf("\n\n");
     if (end < 0) {
-        *error = tr("The proxy closed the connection instead of opening a tunnel to %1").arg(target);
+        *error = Messages::Say("The proxy closed the connection instead of opening a tunnel to %1",
+                               "Прокси закрыл соединение, не открыв туннель к %1")
+                     .arg(target);
         return false;
     }
     const QByteArray statusLine = buffer_.left(buffer_.indexOf('\n')).trimmed();
@@ -302,7 +311,8 @@ bool THttpSession::OpenTunnel(const QUrl &url, QString *error)
     const int status = parts.size() >= 2 && parts.at(0).startsWith("HTTP/") ? parts.at(1).toInt() : 0;
     buffer_.clear();
     if (status < 200 || status > 299) {
-        *error = tr("The proxy refused the tunnel to %1: %2").arg(target, QString::fromLatin1(statusLine));
+        *error = Messages::Say("The proxy refused the tunnel to %1: %2", "Прокси отказал в туннеле к %1: %2")
+                     .arg(target, QString::fromLatin1(statusLine));
         return false;
     }
     return true;
@@ -312,7 +322,9 @@ bool THttpSession::StartEncryption(const QUrl &url, QString *error)
 {
     const QString host = url.host();
     if (!QSslSocket::supportsSsl()) {
-        *error = tr("Secure connection to %1 failed: TLS is not available on this system").arg(host);
+        *error = Messages::Say("Secure connection to %1 failed: TLS is not available on this system",
+                               "Защищенное соединение с %1 не установлено: TLS в этой системе недоступен")
+                     .arg(host);
         return false;
     }
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -330,10 +342,13 @@ bool THttpSession::StartEncryption(const QUrl &url, QString *error)
     if (wait_ == Wait::Done && socket_->isEncrypted())
         return true;
     if (!sslErrors_.isEmpty())
-        *error = tr("The certificate of %1 was not accepted: %2").arg(host, sslErrors_);
+        *error = Messages::Say("The certificate of %1 was not accepted: %2", "Сертификат %1 не принят: %2")
+                     .arg(host, sslErrors_);
     else
-        *error = tr("Secure connection to %1 failed: %2")
-                     .arg(host, waitError_.isEmpty() ? tr("the server closed the connection") : waitError_);
+        *error = Messages::Say("Secure connection to %1 failed: %2", "Защищенное соединение с %1 не установлено: %2")
+                     .arg(host, waitError_.isEmpty()
+                                    ? Messages::Say("the server closed the connection", "сервер закрыл соединение")
+                                    : waitError_);
     return false;
 }
 
@@ -363,7 +378,7 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
     const QByteArray request = BuildRequest(url).Serialize();
     emit HostResolved();
     if (aborted_) {
-        *error = tr("The transfer was aborted");
+        *error = Messages::Say("The transfer was aborted", "Передача прервана");
         return false;
     }
 
@@ -421,7 +436,7 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
         ready = StartEncryption(url, error);
     if (!ready) {
         if (aborted_)
-            *error = tr("The transfer was aborted");
+            *error = Messages::Say("The transfer was aborted", "Передача прервана");
         cleanup();
         emit ConnectionFailed();
         return false;
@@ -440,12 +455,18 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
 
     if (result == Wait::Done) {
         if (!headerDone_)
-            failure = buffer_.isEmpty() ? tr("The server closed the connection without a reply")
-                                        : tr("The server's reply ended inside its header");
+            failure = buffer_.isEmpty() ? Messages::Say("The server closed the connection without a reply",
+                                                        "Сервер закрыл соединение, не ответив")
+                                        : Messages::Say("The server's reply ended inside its header",
+                                                        "Ответ сервера оборвался в заголовке");
         else if (statusCode_ < 100 || statusCode_ > 999)
-            failure = tr("The server's reply has no valid status line");
+            failure = Messages::Say("The server's reply has no valid status line",
+                                    "В ответе сервера нет правильной строки состояния");
         else if (hasContentLength_ && body_.size() < bytesTotal_)
-            failure = tr("The connection closed after %1 of %2 bytes of the reply").arg(body_.size()).arg(bytesTotal_);
+            failure = Messages::Say("The connection closed after %1 of %2 bytes of the reply",
+                                    "Соединение закрылось после %1 из %2 байт ответа")
+                          .arg(body_.size())
+                          .arg(bytesTotal_);
     }
     if (result == Wait::Failed || !failure.isEmpty()) {
         // A failed transfer leaves no reply behind: nothing half-received is taken for a success.
@@ -476,7 +497,9 @@ void THttpSession::OnReadyRead()
         if (buffer_.contains("\r\n\r\n") || buffer_.contains("\n\n"))
             Finish(Wait::Done);
         else if (buffer_.size() > MaxHeaderBytes)
-            Finish(Wait::Failed, tr("The proxy's answer is larger than %1 bytes").arg(MaxHeaderBytes));
+            Finish(Wait::Failed,
+                   Messages::Say("The proxy's answer is larger than %1 bytes", "Ответ прокси больше %1 байт")
+                       .arg(MaxHeaderBytes));
         return;
     }
     if (!headerDone_) {
@@ -492,7 +515,9 @@ void THttpSession::OnReadyRead()
         }
         if (end < 0) {
             if (buffer_.size() > MaxHeaderBytes)
-                Finish(Wait::Failed, tr("The server's reply header is larger than %1 bytes").arg(MaxHeaderBytes));
+                Finish(Wait::Failed, Messages::Say("The server's reply header is larger than %1 bytes",
+                                                   "Заголовок ответа сервера больше %1 байт")
+                                         .arg(MaxHeaderBytes));
             emit PacketRecvd();
             return;
         }
@@ -509,7 +534,9 @@ void THttpSession::OnReadyRead()
     bytesRecvd_ = body_.size();
     emit PacketRecvd();
     if (body_.size() > maxBodyBytes_) {
-        Finish(Wait::Failed, tr("The reply is larger than the limit of %1 bytes").arg(maxBodyBytes_));
+        Finish(Wait::Failed,
+               Messages::Say("The reply is larger than the limit of %1 bytes", "Ответ больше предела в %1 байт")
+                   .arg(maxBodyBytes_));
         return;
     }
     if (hasContentLength_ && body_.size() >= bytesTotal_) {
@@ -536,7 +563,9 @@ bool THttpSession::ParseHeader()
         }
     }
     if (bytesTotal_ > maxBodyBytes_) {
-        Finish(Wait::Failed, tr("The reply is larger than the limit of %1 bytes").arg(maxBodyBytes_));
+        Finish(Wait::Failed,
+               Messages::Say("The reply is larger than the limit of %1 bytes", "Ответ больше предела в %1 байт")
+                   .arg(maxBodyBytes_));
         return false;
     }
     return true;

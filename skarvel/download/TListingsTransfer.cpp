@@ -11,16 +11,16 @@
 
 namespace {
 
-// The window may be closed while a transfer waits; its settings are gone then.
-QString windowClosed()
-{
-    return QStringLiteral("The window was closed during the transfer");
-}
-
 // Texts of this workflow that the text table does not hold, in the language in force.
 QString say(const char *english, const char *russian)
 {
     return QString::fromUtf8(TTextTable::LanguageOffset() == TTextTable::Russian ? russian : english);
+}
+
+// The window may be closed while a transfer waits; its settings are gone then.
+QString windowClosed()
+{
+    return say("The window was closed during the transfer", "Окно закрыто во время передачи");
 }
 
 QString whereSet()

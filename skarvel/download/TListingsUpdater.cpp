@@ -69,7 +69,7 @@ bool TListingsUpdater::PassWeekList(const QByteArray &body, QStringList *labels,
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = describe(QStringLiteral("Cannot read file"), path);
+        *error = describe(Messages::Say("Cannot read file", "Не удается прочитать файл"), path);
         return false;
     }
     const QByteArray back = f.readAll();
@@ -84,7 +84,9 @@ bool TListingsUpdater::CheckWeekLabel(const QString &label, QString *why)
     QString reason;
     if (WeekNaming::IsSafeWeekLabel(label, &reason))
         return true;
-    *why = QStringLiteral("The week label \"%1\" from the listings server is refused (%2)").arg(label, reason);
+    *why = Messages::Say("The week label \"%1\" from the listings server is refused (%2)",
+                         "Метка недели \"%1\" с сервера телепрограмм отклонена (%2)")
+               .arg(label, reason);
     return false;
 }
 
@@ -96,8 +98,11 @@ QString TListingsUpdater::ServerDateOf(const QByteArray &body)
 bool TListingsUpdater::CheckServerDate(const QString &label, QString *why)
 {
     if (label.trimmed().isEmpty()) {
-        *why = label.isEmpty() ? QStringLiteral("The week label from the listings server is empty")
-                               : QStringLiteral("The week label \"%1\" from the listings server is blank").arg(label);
+        *why = label.isEmpty() ? Messages::Say("The week label from the listings server is empty",
+                                               "Метка недели с сервера телепрограмм пуста")
+                               : Messages::Say("The week label \"%1\" from the listings server is blank",
+                                               "Метка недели \"%1\" с сервера телепрограмм состоит из одних пробелов")
+                                     .arg(label);
         return false;
     }
     return CheckWeekLabel(label, why);
@@ -159,7 +164,8 @@ QByteArray TListingsUpdater::WithoutRefusedEntries(const QByteArray &body, QList
             kept += p.name + ':' + p.file + ':';
         else
             refused->append({p.name + ':' + p.file,
-                             QStringLiteral("The channel file name \"%1\" from the listings server is refused (%2)")
+                             Messages::Say("The channel file name \"%1\" from the listings server is refused (%2)",
+                                           "Имя файла канала \"%1\" с сервера телепрограмм отклонено (%2)")
                                  .arg(TextFile::Decode(p.file), why)});
     }
     return kept;
@@ -173,7 +179,8 @@ TListingsUpdater::Result TListingsUpdater::ListChannels(const QByteArray &body, 
     for (const TChannelPair &p : pairs) {
         QString why;
         if (!WeekNaming::IsSafeName(TextFile::Decode(p.file), &why)) {
-            *error = QStringLiteral("The channel file name \"%1\" from the listings server is refused (%2)")
+            *error = Messages::Say("The channel file name \"%1\" from the listings server is refused (%2)",
+                                   "Имя файла канала \"%1\" с сервера телепрограмм отклонено (%2)")
                          .arg(TextFile::Decode(p.file), why);
             return Result::Refused;
         }
@@ -223,7 +230,10 @@ TListingsUpdater::Result TListingsUpdater::ReadOffer(const QList<QByteArray> &li
                                                      QString *fileName, QString *error)
 {
     if (index < 0 || index >= lines.size()) {
-        *error = QStringLiteral("\"%1\" has no line %2 for the marked channel").arg(QLatin1String(OffersFile)).arg(index + 1);
+        *error = Messages::Say("\"%1\" has no line %2 for the marked channel",
+                               "В \"%1\" нет строки %2 для отмеченного канала")
+                     .arg(QLatin1String(OffersFile))
+                     .arg(index + 1);
         return Result::FileError;
     }
     *line = lines.at(index);
@@ -231,7 +241,8 @@ TListingsUpdater::Result TListingsUpdater::ReadOffer(const QList<QByteArray> &li
     *fileName = TextFile::Decode(colon < 0 ? QByteArray() : line->mid(colon + 1));
     QString why;
     if (!WeekNaming::IsSafeName(*fileName, &why)) {
-        *error = QStringLiteral("The channel file name \"%1\" is refused (%2)").arg(*fileName, why);
+        *error = Messages::Say("The channel file name \"%1\" is refused (%2)", "Имя файла канала \"%1\" отклонено (%2)")
+                     .arg(*fileName, why);
         return Result::Refused;
     }
     return Result::Ok;
@@ -245,11 +256,13 @@ TListingsUpdater::Result TListingsUpdater::PrepareWeekDirectory(bool newWeek, co
     *weekDir = WeekNaming::WeekDirectoryOf(label);
     // Without a label the week directory would be the program directory itself.
     if (weekDir->isEmpty()) {
-        *error = QStringLiteral("Cannot create the week directory: no week label is stored for the download");
+        *error = Messages::Say("Cannot create the week directory: no week label is stored for the download",
+                               "Не удается создать папку недели: для получения не сохранена метка недели");
         return Result::FileError;
     }
     if (!QDir().mkpath(*weekDir)) {
-        *error = describe(QStringLiteral("Cannot create the week directory"), *weekDir);
+        *error =
+            describe(Messages::Say("Cannot create the week directory", "Не удается создать папку недели"), *weekDir);
         return Result::FileError;
     }
     if (!newWeek)
@@ -328,7 +341,7 @@ bool TListingsUpdater::RemoveOrphanListings(const QString &weekDir, QString *err
             continue;
         const QFileInfo info(weekDir + file);
         if (info.isFile() && !info.isSymLink() && !QFile::remove(info.filePath())) {
-            *error = describe(QStringLiteral("Cannot delete file"), info.filePath());
+            *error = describe(Messages::Say("Cannot delete file", "Не удается удалить файл"), info.filePath());
             return false;
         }
     }
@@ -339,7 +352,7 @@ bool TListingsUpdater::RemoveOffers(QString *error)
 {
     const QString path = QLatin1String(OffersFile);
     if (QFile::exists(path) && !QFile::remove(path)) {
-        *error = describe(QStringLiteral("Cannot delete file"), path);
+        *error = describe(Messages::Say("Cannot delete file", "Не удается удалить файл"), path);
         return false;
     }
     return true;
@@ -349,12 +362,12 @@ bool TListingsUpdater::LogTransferError(const QByteArray &header, const QByteArr
 {
     QFile f{QLatin1String(ErrorLogFile)};
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        *error = describe(QStringLiteral("Cannot write file"), f.fileName());
+        *error = describe(Messages::Say("Cannot write file", "Не удается записать файл"), f.fileName());
         return false;
     }
     const QByteArray entry = QByteArray(50, '=') + "\r\n\r\n" + header + "\r\n\r\n" + body + "\r\n\r\n";
     if (f.write(entry) != entry.size() || !f.flush()) {
-        *error = describe(QStringLiteral("Cannot write file"), f.fileName());
+        *error = describe(Messages::Say("Cannot write file", "Не удается записать файл"), f.fileName());
         return false;
     }
     return true;

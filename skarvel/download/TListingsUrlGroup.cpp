@@ -16,6 +16,8 @@ TListingsUrlGroup::TListingsUrlGroup(const std::unique_ptr<TSettingsStore> &stor
 {
     setObjectName(QStringLiteral("GroupBoxListings"));
     auto *form = new QFormLayout(this);
+    // The address takes the width; the number box keeps its own.
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
 
     ListingsUrlEdit = MakeLineEdit(this, QStringLiteral("ListingsUrlEdit"), QStringLiteral("Адрес сервера телепрограмм"));
     ListingsUrlEdit->setText(store_ ? store_->ReadText(SettingsKeys::ListingsUrl)

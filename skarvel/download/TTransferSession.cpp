@@ -1,5 +1,6 @@
 #include "skarvel/download/TTransferSession.h"
 
+#include "common/Messages.h"
 #include "common/ProductHome.h"
 #include "common/TSettingsStore.h"
 #include "skarvel/shell/TTextTable.h"
@@ -16,7 +17,7 @@ TTransferSession::~TTransferSession()
 bool TTransferSession::OpenSession(QString *error)
 {
     if (session_) {
-        *error = QStringLiteral("Another transfer is still in progress");
+        *error = Messages::Say("Another transfer is still in progress", "Еще идет другая передача");
         return false;
     }
     auto *session = new THttpSession(this);

@@ -40,28 +40,30 @@ TTimeShiftEditor::TTimeShiftEditor(QListWidget *channels, QWidget *parent) : QWi
     Panel9 = new QFrame(this);
     Panel9->setObjectName(QStringLiteral("Panel9"));
     Panel9->setFrameShape(QFrame::StyledPanel);
+    // The hint first, then the boxes and buttons it speaks of: the column stays
+    // narrow enough for the settings page and reads from top to bottom.
     auto *grid = new QGridLayout(Panel9);
+    Label15 = MakeLabel(Panel9, QStringLiteral("Label15"),
+                        QStringLiteral("Выберите слева в списке название канала, установите для него значение сдвига "
+                                       "времени и нажмите кнопку Сохранить. Чтобы вернуться в панель Настройки "
+                                       "нажмите кнопку Скрыть"));
+    Label15->setWordWrap(true);
     Label16 = MakeLabel(Panel9, QStringLiteral("Label16"), QStringLiteral("Часы"));
     RxSpinEdit7 = makeSpin(Panel9, "RxSpinEdit7", 23, Label16);
     Label17 = MakeLabel(Panel9, QStringLiteral("Label17"), QStringLiteral("Минуты"));
     RxSpinEdit8 = makeSpin(Panel9, "RxSpinEdit8", 59, Label17);
     FlatSpeedButton34 = MakeFlatButton(Panel9, QStringLiteral("FlatSpeedButton34"), QStringLiteral("Сохранить"));
     FlatSpeedButton33 = MakeFlatButton(Panel9, QStringLiteral("FlatSpeedButton33"), QStringLiteral("Скрыть"));
-    Label15 = MakeLabel(Panel9, QStringLiteral("Label15"),
-                        QStringLiteral("Выберите слева в списке название канала, установите для него значение сдвига "
-                                       "времени и нажмите кнопку Сохранить. Чтобы вернуться в панель Настройки "
-                                       "нажмите кнопку Скрыть"));
-    Label15->setWordWrap(true);
-    grid->addWidget(Label16, 0, 0);
-    grid->addWidget(RxSpinEdit7, 0, 1);
-    grid->addWidget(Label17, 1, 0);
-    grid->addWidget(RxSpinEdit8, 1, 1);
+    grid->addWidget(Label15, 0, 0, 1, 3);
+    grid->addWidget(Label16, 1, 0);
+    grid->addWidget(RxSpinEdit7, 1, 1);
+    grid->addWidget(Label17, 2, 0);
+    grid->addWidget(RxSpinEdit8, 2, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(FlatSpeedButton34);
     buttons->addWidget(FlatSpeedButton33);
     buttons->addStretch(1);
-    grid->addLayout(buttons, 2, 0, 1, 2);
-    grid->addWidget(Label15, 0, 2, 3, 1);
+    grid->addLayout(buttons, 3, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     Panel9->hide();
     column->addWidget(Panel9);

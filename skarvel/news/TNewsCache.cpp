@@ -1,5 +1,6 @@
 #include "skarvel/news/TNewsCache.h"
 
+#include "common/Messages.h"
 #include "common/TextFile.h"
 
 #include <QDir>
@@ -367,7 +368,7 @@ QString TNewsCache::PathOf(const QString &name, QString *error) const
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name == QLatin1String("..") || name == QLatin1String(".")) {
         if (error)
-            *error = QStringLiteral("Invalid cache file name: %1").arg(name);
+            *error = Messages::Say("Invalid cache file name: %1", "Недопустимое имя файла новостей: %1").arg(name);
         return QString();
     }
     return QDir(programDir_).filePath(name);
@@ -387,12 +388,14 @@ bool TNewsCache::Load(const QString &name, QStringList *lines, QString *error) c
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot read file %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = Messages::Say("Cannot read file %1: %2", "Не удается прочитать файл %1: %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     if (file.size() > MaxFileBytes) {
         if (error)
-            *error = QStringLiteral("Cannot read file %1: larger than %2 bytes")
+            *error = Messages::Say("Cannot read file %1: larger than %2 bytes",
+                                   "Не удается прочитать файл %1: он больше %2 байт")
                          .arg(QDir::toNativeSeparators(path))
                          .arg(MaxFileBytes);
         return false;
@@ -400,7 +403,8 @@ bool TNewsCache::Load(const QString &name, QStringList *lines, QString *error) c
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("Cannot read file %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = Messages::Say("Cannot read file %1: %2", "Не удается прочитать файл %1: %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     *lines = FromRtf(data);
@@ -416,7 +420,8 @@ bool TNewsCache::Save(const QString &name, const QStringList &lines, QString *er
     const QByteArray data = ToRtf(lines);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Cannot write file %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = Messages::Say("Cannot write file %1: %2", "Не удается записать файл %1: %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "skarvel/news/TNewsPageView.h"
 
+#include "common/Messages.h"
 #include "skarvel/news/PageBrowser.h"
 
 #include <QCoreApplication>
@@ -27,9 +28,10 @@ QString BrowserUnavailableReason()
         "QTWEBENGINEPROCESS_PATH",
         QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess"));
     if (!QFileInfo(helper).isExecutable())
-        return QStringLiteral("не найден %1").arg(helper);
+        return Messages::Say("%1 was not found", "не найден %1").arg(helper);
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        return QStringLiteral("встроенный браузер не запускается от имени root");
+        return Messages::Say("the built-in browser does not run as root",
+                             "встроенный браузер не запускается от имени root");
     return QString();
 }
 
@@ -67,7 +69,8 @@ TPageBrowserFactory *LoadFactory(QString *why)
     QPluginLoader loader(PageBrowserModulePath());
     factory = qobject_cast<TPageBrowserFactory *>(loader.instance());
     if (!factory)
-        *why = QStringLiteral("не загружается модуль %1 (%2)").arg(PageBrowserModulePath(), loader.errorString());
+        *why = Messages::Say("the module %1 does not load (%2)", "не загружается модуль %1 (%2)")
+                   .arg(PageBrowserModulePath(), loader.errorString());
     return factory;
 }
 
@@ -112,7 +115,8 @@ void TNewsPageView::ShowUnavailable(const QString &reason)
         Unavailable->setWordWrap(true);
         layout()->addWidget(Unavailable);
     }
-    Unavailable->setText(QStringLiteral("Страница не может быть показана: ") + reason + QLatin1Char('.'));
+    Unavailable->setText(
+        Messages::Say("The page cannot be shown: %1.", "Страница не может быть показана: %1.").arg(reason));
 }
 
 void TNewsPageView::Navigate(const QUrl &address)

@@ -1,5 +1,6 @@
 #include "skarvel/news/TNewsTransfer.h"
 
+#include "common/Messages.h"
 #include "skarvel/download/TTransferSession.h"
 
 bool TNewsTransfer::IsBusy() const
@@ -16,7 +17,7 @@ bool TNewsTransfer::Get(const QString &url, QString *error)
 {
     THttpSession *session = transfer_.HttpSession();
     if (!session) {
-        *error = QStringLiteral("The transfer session was closed");
+        *error = Messages::Say("The transfer session was closed", "Сеанс передачи закрыт");
         return false;
     }
     return session->Get(url, error);

@@ -69,26 +69,31 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
     leadRow->addWidget(RxSpinEdit9);
     leadRow->addWidget(Label19);
     leadRow->addStretch(1);
-    grid->addLayout(leadRow, 0, 0, 1, 2);
+    grid->addLayout(leadRow, 0, 0, 1, 3);
 
+    // Each box on its own line with its file and parameters under it, indented:
+    // the group stays as narrow as the settings page.
+    const int indent = 20;
     FlatCheckBox9 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox9"), QStringLiteral("Запустить приложение:"));
     FilenameEdit2 = MakeLineEdit(GroupBox4, QStringLiteral("FilenameEdit2"), QStringLiteral("Приложение"));
-    grid->addWidget(FlatCheckBox9, 1, 0);
-    grid->addWidget(WithBrowseButton(GroupBox4, FilenameEdit2, QString(), QStringLiteral("Выбрать приложение")), 1, 1);
+    grid->addWidget(FlatCheckBox9, 1, 0, 1, 3);
+    grid->addWidget(WithBrowseButton(GroupBox4, FilenameEdit2, QString(), QStringLiteral("Выбрать приложение")), 2, 1,
+                    1, 2);
 
     Label23 = MakeLabel(GroupBox4, QStringLiteral("Label23"), QStringLiteral("с параметрами:"));
     Edit5 = MakeLineEdit(GroupBox4, QStringLiteral("Edit5"), QStringLiteral("Параметры приложения"));
     Label23->setBuddy(Edit5);
-    grid->addWidget(Label23, 2, 0, Qt::AlignRight);
-    grid->addWidget(Edit5, 2, 1);
+    grid->addWidget(Label23, 3, 1);
+    grid->addWidget(Edit5, 3, 2);
 
     FlatCheckBox10 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox10"),
                                   QStringLiteral("Воспроизвести нестандартный звук:"));
     FilenameEdit1 = MakeLineEdit(GroupBox4, QStringLiteral("FilenameEdit1"), QStringLiteral("Звуковой файл"));
-    grid->addWidget(FlatCheckBox10, 3, 0);
+    grid->addWidget(FlatCheckBox10, 4, 0, 1, 3);
     grid->addWidget(WithBrowseButton(GroupBox4, FilenameEdit1, QStringLiteral("Файлы wav (*.wav)"),
                                      QStringLiteral("Выбрать звуковой файл")),
-                    3, 1);
+                    5, 1, 1, 2);
+    grid->setColumnMinimumWidth(0, indent);
 
     FlatCheckBox11 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox11"),
                                   QStringLiteral("Только звуковой сигнал, без вывода окна сообщения"));
@@ -96,9 +101,9 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
     FlatCheckBox12->setToolTip(QStringLiteral("Dromlet запускается при входе в систему"));
     FlatCheckBox13 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox13"), QStringLiteral("Запускать в свернутом виде"));
     FlatCheckBox13->setToolTip(QStringLiteral("При входе в систему Dromlet сразу уходит в трей"));
-    grid->addWidget(FlatCheckBox11, 4, 0, 1, 2);
-    grid->addWidget(FlatCheckBox12, 5, 0, 1, 2);
-    grid->addWidget(FlatCheckBox13, 6, 0, 1, 2);
+    grid->addWidget(FlatCheckBox11, 6, 0, 1, 3);
+    grid->addWidget(FlatCheckBox12, 7, 0, 1, 3);
+    grid->addWidget(FlatCheckBox13, 8, 0, 1, 3);
     // The autostart boxes act at once on a click. The state restored at start
     // is written by RefreshAutostart, which stays quiet.
     connect(FlatCheckBox12, &QCheckBox::clicked, this, &TAlarmSettingsGroup::FlatCheckBox12Click);
@@ -108,9 +113,9 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
 
     FlatSpeedButton35 = makeFlatButton(GroupBox4, "FlatSpeedButton35", QStringLiteral("Сохранить"));
     FlatSpeedButton35->setMinimumWidth(121);
-    grid->addWidget(FlatSpeedButton35, 7, 1, Qt::AlignRight);
+    grid->addWidget(FlatSpeedButton35, 9, 0, 1, 3, Qt::AlignRight);
     connect(FlatSpeedButton35, &QToolButton::clicked, this, &TAlarmSettingsGroup::FlatSpeedButton35Click);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
 
     GroupBox4->hide();
     column->addWidget(GroupBox4);

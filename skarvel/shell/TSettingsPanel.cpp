@@ -12,6 +12,8 @@
 #include "skarvel/shell/TProxyGroup.h"
 #include "skarvel/shell/TTextTable.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -44,14 +46,27 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     listsBox->setFixedWidth(220);
     row->addWidget(listsBox);
 
-    // The option groups can outgrow a small window: they scroll rather than squeeze.
+    // Reading order of the lists' column: each list, then the buttons acting on it.
+    QWidget::setTabOrder(ListBox2, AdministrationBox->FlatSpeedButton29);
+    QWidget::setTabOrder(AdministrationBox->FlatSpeedButton29, ListBox1);
+    QWidget::setTabOrder(ListBox1, AdministrationBox->FlatSpeedButton30);
+    QWidget::setTabOrder(AdministrationBox->FlatSpeedButton30, AdministrationBox->FlatSpeedButton23);
+
+    // The option groups form one column that scrolls down, never sideways:
+    // each group fits the column's width at the window's design size. The
+    // controls are made in reading order, which is also their Tab order.
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("SettingsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; the area brings each one into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *groups = new QWidget(scroll);
+    groups->setObjectName(QStringLiteral("SettingsPage"));
+    // In a maximised window the column keeps a readable width beside the lists.
+    groups->setMaximumWidth(600);
     auto *column = new QVBoxLayout(groups);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 4, 0);
 
     TimeShiftEditor = new TTimeShiftEditor(ListBox1, groups);
     column->addWidget(TimeShiftEditor);
@@ -76,28 +91,34 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     lang->addStretch(1);
     column->addWidget(GroupBox2);
 
+    // The listing font acts at once; it is not part of the save below.
+    auto *fontRow = new QHBoxLayout;
+    FlatSpeedButton28 = MakeFlatButton(groups, QStringLiteral("FlatSpeedButton28"), QStringLiteral("Шрифт"));
+    ColorButton = MakeFlatButton(groups, QStringLiteral("ColorButton"), QStringLiteral("Цвет шрифта"));
+    fontRow->addWidget(FlatSpeedButton28);
+    fontRow->addWidget(ColorButton);
+    fontRow->addStretch(1);
+    column->addLayout(fontRow);
+
     ProxyGroup = new TProxyGroup(store_, groups);
-    auto *proxyBox = new QWidget(groups);
-    auto *proxyColumn = new QVBoxLayout(proxyBox);
-    proxyColumn->setContentsMargins(0, 0, 0, 0);
-    proxyColumn->addWidget(ProxyGroup);
-    auto *buttons = new QHBoxLayout;
-    FlatSpeedButton28 = MakeFlatButton(proxyBox, QStringLiteral("FlatSpeedButton28"), QStringLiteral("Шрифт"));
+    column->addWidget(ProxyGroup);
+    ListingsUrlGroup = new TListingsUrlGroup(store_, groups);
+    column->addWidget(ListingsUrlGroup);
+    // Saves the language, the proxy and the listings server: it follows them.
     FlatSpeedButton24 =
-        MakeFlatButton(proxyBox, QStringLiteral("FlatSpeedButton24"), QStringLiteral("Сохранить изменения настроек"));
-    ColorButton = MakeFlatButton(proxyBox, QStringLiteral("ColorButton"), QStringLiteral("Цвет шрифта"));
-    buttons->addWidget(FlatSpeedButton28);
-    buttons->addWidget(ColorButton);
-    buttons->addWidget(FlatSpeedButton24);
-    buttons->addStretch(1);
-    proxyColumn->addLayout(buttons);
-    column->addWidget(proxyBox);
+        MakeFlatButton(groups, QStringLiteral("FlatSpeedButton24"), QStringLiteral("Сохранить изменения настроек"));
+    column->addWidget(FlatSpeedButton24, 0, Qt::AlignRight);
     connect(FlatSpeedButton24, &QToolButton::clicked, this, &TSettingsPanel::FlatSpeedButton24Click);
     connect(FlatSpeedButton28, &QToolButton::clicked, this, &TSettingsPanel::FlatSpeedButton28Click);
     connect(ColorButton, &QToolButton::clicked, this, &TSettingsPanel::ColorButtonClick);
 
-    ListingsUrlGroup = new TListingsUrlGroup(store_, groups);
-    column->addWidget(ListingsUrlGroup);
+    // Filled by the window with the export buttons; shown while one of them is.
+    ExportGroup = new QGroupBox(QStringLiteral("Экспорт"), groups);
+    ExportGroup->setObjectName(QStringLiteral("ExportGroup"));
+    new QVBoxLayout(ExportGroup);
+    ExportGroup->hide();
+    column->addWidget(ExportGroup);
+
     AlarmSettings = new TAlarmSettingsGroup(store_, storage, groups);
     column->addWidget(AlarmSettings);
     column->addStretch(1);
@@ -124,12 +145,37 @@ void TSettingsPanel::RetranslateUi()
     RadioButton1->setText(TextOf(57));
     RadioButton2->setText(TextOf(58));
     const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    ExportGroup->setTitle(russian ? QStringLiteral("Экспорт") : QStringLiteral("Export"));
     ListBox1->setAccessibleName(russian ? QStringLiteral("Телеканалы") : QStringLiteral("TV channels"));
     ListBox2->setAccessibleName(russian ? QStringLiteral("Недели") : QStringLiteral("Weeks"));
     AdministrationBox->RetranslateUi();
     TimeShiftEditor->RetranslateUi();
     ProxyGroup->RetranslateUi();
     AlarmSettings->RetranslateUi();
+}
+
+void TSettingsPanel::AddExportButton(QAbstractButton *button)
+{
+    ExportGroup->layout()->addWidget(button);
+    button->installEventFilter(this);
+    // Tab reaches the group where it stands in the page, not after the other panels.
+    QWidget *before = FlatSpeedButton24;
+    const QList<QAbstractButton *> earlier = ExportGroup->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : earlier)
+        if (b != button)
+            before = b;
+    QWidget::setTabOrder(before, button);
+}
+
+bool TSettingsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        bool any = false;
+        for (const QAbstractButton *b : ExportGroup->findChildren<QAbstractButton *>())
+            any = any || !b->isHidden();
+        ExportGroup->setVisible(any);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSettingsPanel::FillChannels()

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+class QAbstractButton;
 class QGroupBox;
 class QListWidget;
 class QRadioButton;
@@ -18,7 +19,7 @@ class TShownWeek;
 class TTimeShiftEditor;
 
 // The settings panel (Panel4): the week and channel lists with their
-// housekeeping on the left, the option groups on the right.
+// housekeeping on the left, the option groups in one scrolling column on the right.
 class TSettingsPanel : public QWidget
 {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
     TProxyGroup *ProxyGroup = nullptr;
     TListingsUrlGroup *ListingsUrlGroup = nullptr;
     TAlarmSettingsGroup *AlarmSettings = nullptr;
+    // Holds the window's export buttons in the page; shown while one of them is.
+    QGroupBox *ExportGroup = nullptr;
 
     void RadioButton1Click();
     void FlatSpeedButton24Click();
@@ -56,10 +59,15 @@ public:
     bool SaveSettings();
     bool InTimeShiftMode() const;
     void RetranslateUi();
+    // Puts an export button of the window into ExportGroup, in the page's Tab order.
+    void AddExportButton(QAbstractButton *button);
 
 signals:
     // A language was chosen (the process-wide language is set already).
     void LanguageChosen();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillChannels();

@@ -354,11 +354,10 @@ void TSkarvelForm::BuildPanels()
     BuildExportButtons();
 }
 
-// The export buttons sit in their own column at the right of the settings
-// panel, with their design size; their captions are the same in both languages.
+// The export buttons have their own group in the settings page, with their
+// design size; their captions are the same in both languages.
 void TSkarvelForm::BuildExportButtons()
 {
-    auto *column = new QVBoxLayout;
     FlatButton2 = new QPushButton(QStringLiteral("Экспорт в JTV"), Panel4);
     FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
     FlatButton3 = new QPushButton(QStringLiteral("Экспорт в ListTV"), Panel4);
@@ -368,10 +367,8 @@ void TSkarvelForm::BuildExportButtons()
         b->setFixedSize(167, 17);
         b->setCursor(Qt::PointingHandCursor);
         b->hide();
-        column->addWidget(b);
+        Panel4->AddExportButton(b);
     }
-    column->addStretch(1);
-    static_cast<QBoxLayout *>(Panel4->layout())->addLayout(column);
     connect(FlatButton2, &QPushButton::clicked, this, &TSkarvelForm::FlatButton2Click);
 }
 

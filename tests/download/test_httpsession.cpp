@@ -1,5 +1,6 @@
 // THttpSession against a scripted server on 127.0.0.1, where the exact bytes
 // on the wire matter.
+#include "common/Messages.h"
 #include "common/ProductHome.h"
 #include "common/TextFile.h"
 #include "skarvel/download/THttpSession.h"
@@ -60,6 +61,7 @@ private slots:
     void timeOutRestartsWithEveryBlock();
     void noTimeLimit();
     void abortEndsTheWait();
+    void oneGetAtATime_data();
     void oneGetAtATime();
     void connectionRefused();
     void invalidHost_data();
@@ -364,8 +366,20 @@ void TestHttpSession::abortEndsTheWait()
     QCOMPARE(log.events.last(), QStringLiteral("disconnected"));
 }
 
+void TestHttpSession::oneGetAtATime_data()
+{
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("eng") << false << "Another transfer is still in progress";
+    QTest::newRow("rus") << true << "Еще идет другая передача";
+}
+
 void TestHttpSession::oneGetAtATime()
 {
+    QFETCH(bool, russian);
+    QFETCH(QString, said);
+    Messages::SetRussian(russian);
+    const auto english = qScopeGuard([] { Messages::SetRussian(false); });
     TScriptedServer server;
     TScriptedServer::TReply stall;
     stall.stall = true;
@@ -383,7 +397,7 @@ void TestHttpSession::oneGetAtATime()
     });
     QVERIFY(!session.Get(server.Url(QStringLiteral("/first")), &error));
     QVERIFY(!secondResult);
-    QVERIFY2(secondError.contains(QLatin1String("in progress")), qPrintable(secondError));
+    QCOMPARE(secondError, said);
     // The refused second Get never opened a connection of its own.
     QVERIFY(server.Requests().size() <= 1);
 }

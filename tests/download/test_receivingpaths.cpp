@@ -242,7 +242,8 @@ void TestReceivingPaths::statusTextsOfOneGet()
     QVERIFY(f->Transfer().OpenSession(&error));
     QString second;
     QVERIFY(!f->Transfer().OpenSession(&second));
-    QVERIFY(second.contains(QLatin1String("in progress")));
+    // In the interface language, as every message of the session.
+    QCOMPARE(second, QStringLiteral("Еще идет другая передача"));
     // The session's states, in the order of events; and what both panels show,
     // sampled after the window's own handlers have run.
     QStringList states, seen;

@@ -1,5 +1,7 @@
 #include "skarvel/news/TNewsPageView.h"
 
+#include "common/Messages.h"
+
 #include "tests/support/TestServers.h"
 
 #include <QApplication>
@@ -93,8 +95,20 @@ private slots:
         QCOMPARE(view.WebBrowser3, first);
     }
 
+    void saysWhyWhenTheBrowserCannotRun_data()
+    {
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("eng") << false << "The page cannot be shown: /nonexistent/QtWebEngineProcess was not found.";
+        QTest::newRow("rus") << true << "Страница не может быть показана: не найден /nonexistent/QtWebEngineProcess.";
+    }
+
     void saysWhyWhenTheBrowserCannotRun()
     {
+        QFETCH(bool, russian);
+        QFETCH(QString, said);
+        Messages::SetRussian(russian);
+        const auto english = qScopeGuard([] { Messages::SetRussian(false); });
         const QByteArray kept = qgetenv("QTWEBENGINEPROCESS_PATH");
         qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
         TNewsPageView view;
@@ -107,8 +121,7 @@ private slots:
 
         QVERIFY(!view.WebBrowser3);
         QVERIFY(view.Unavailable);
-        QVERIFY2(view.Unavailable->text().contains(QLatin1String("/nonexistent/QtWebEngineProcess")),
-                 qPrintable(view.Unavailable->text()));
+        QCOMPARE(view.Unavailable->text(), said);
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().first().toBool(), false);
 

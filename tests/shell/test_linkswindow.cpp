@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowPanels.h"
 
+#include <QGroupBox>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
@@ -120,7 +121,9 @@ private slots:
         form.FlatSpeedButton13->click();
         QCOMPARE(form.FlatButton2->isVisible(), shown);
         QVERIFY(!form.FlatButton3->isVisible());
-        QCOMPARE(form.FlatButton2->parentWidget(), static_cast<QWidget *>(form.Panel4));
+        // In their own group of the settings page, shown with the button.
+        QCOMPARE(form.FlatButton2->parentWidget(), static_cast<QWidget *>(form.Panel4->ExportGroup));
+        QCOMPARE(form.Panel4->ExportGroup->isVisible(), shown);
         QCOMPARE(form.FlatButton2->size(), QSize(167, 17));
         QCOMPARE(form.FlatButton2->text(), QString("Экспорт в JTV"));
         QCOMPARE(form.FlatButton3->text(), QString("Экспорт в ListTV"));

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -54,6 +56,8 @@ private slots:
     void settingsFileAfterARun();
     void wheelChangesOnlyTheFocusedControl();
     void qtsOwnTextsFollowTheLanguage();
+    void settingsPageFitsTheDesignSize_data();
+    void settingsPageFitsTheDesignSize();
 
 private:
     // A window as the program makes it, with a number box and a check box
@@ -510,4 +514,75 @@ void TestSettingsWindow::qtsOwnTextsFollowTheLanguage()
     QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
     form->Panel4->RadioButton2->click();
     QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+}
+
+void TestSettingsWindow::settingsPageFitsTheDesignSize_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("rus") << "rus";
+    QTest::newRow("eng") << "eng";
+}
+
+// At the design size the settings page scrolls down only: every group, the
+// folded-out ones and the export group included, fits its width, no caption
+// is cut, and Tab goes down the page as it reads.
+void TestSettingsWindow::settingsPageFitsTheDesignSize()
+{
+    QFETCH(QString, lang);
+    TStoreBuilder(*dir_).Markers();
+    dir_->Write(QStringLiteral("txt2jtv.ini"), "[JTV]\n");
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("Lang"), lang);
+    auto form = makeForm();
+    form->resize(660, 487);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->FlatSpeedButton13->click();
+    TSettingsPanel *page = form->Panel4;
+    page->TimeShiftEditor->FlatSpeedButton22->click();
+    page->AlarmSettings->FlatSpeedButton44->click();
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("SettingsScroll"));
+    QVERIFY(scroll);
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY2(!scroll->horizontalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("page needs %1, has %2, bar %3")
+                                .arg(scroll->widget()->minimumSizeHint().width())
+                                .arg(scroll->viewport()->width())
+                                .arg(scroll->horizontalScrollBar()->maximum())));
+
+    for (QWidget *group : {static_cast<QWidget *>(page->TimeShiftEditor->Panel9), static_cast<QWidget *>(page->GroupBox2),
+                           static_cast<QWidget *>(page->ProxyGroup->GroupBox1),
+                           static_cast<QWidget *>(page->ListingsUrlGroup), static_cast<QWidget *>(page->FlatSpeedButton24),
+                           static_cast<QWidget *>(page->ExportGroup), static_cast<QWidget *>(page->AlarmSettings->GroupBox4)}) {
+        QVERIFY2(group->isVisible(), qPrintable(group->objectName()));
+        scroll->ensureWidgetVisible(group, 0, 0);
+        const QRect shown(group->mapTo(scroll->viewport(), QPoint(0, 0)), group->size());
+        QVERIFY2(shown.left() >= 0 && shown.right() < scroll->viewport()->width() && shown.top() >= 0 &&
+                     shown.top() < scroll->viewport()->height(),
+                 qPrintable(group->objectName()));
+    }
+
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        auto *label = qobject_cast<QLabel *>(w);
+        if (!w->isVisible() || !(qobject_cast<QAbstractButton *>(w) || (label && !label->wordWrap())))
+            continue;
+        QVERIFY2(w->width() >= w->minimumSizeHint().width(),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(w->objectName()).arg(w->width()).arg(
+                     w->minimumSizeHint().width())));
+    }
+
+    // Tab order: down the lists' column, then down the option column.
+    auto middle = [page](QWidget *w) { return w->mapTo(page, QPoint(0, w->height() / 2)).y(); };
+    QWidget *previous = nullptr;
+    QWidget *w = page->ListBox2;
+    for (int step = 0; step < 1000 && (step == 0 || w != page->ListBox2); ++step, w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            w->focusProxy())
+            continue;
+        const bool nextColumn =
+            previous && !scroll->isAncestorOf(previous) && scroll->isAncestorOf(w);
+        if (previous && !nextColumn)
+            QVERIFY2(middle(w) + 2 >= middle(previous),
+                     qPrintable(previous->objectName() + QStringLiteral(" -> ") + w->objectName()));
+        previous = w;
+    }
 }
