@@ -94,18 +94,19 @@ void BM_HttpSession300Files(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * fileCount);
 }
 
-void BM_Curl300Files(benchmark::State &state)
+// curl -0 fetching the files one after another in one process, as the
+// yardstick of both downloads.
+void RunCurl(benchmark::State &state, bool serverOk, const QStringList &urls, qint64 bytes)
 {
-    TBenchServer &server = Server();
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    if (!server.ok || curl.isEmpty()) {
+    if (!serverOk || curl.isEmpty()) {
         state.SkipWithError("nginx or curl is missing");
         return;
     }
     QTemporaryDir out;
     QStringList args{QStringLiteral("-0"), QStringLiteral("-s"), QStringLiteral("--fail")};
-    for (int i = 0; i < fileCount; ++i)
-        args << QStringLiteral("-o") << out.filePath(QStringLiteral("ch%1.txt").arg(i)) << server.urls.at(i);
+    for (int i = 0; i < urls.size(); ++i)
+        args << QStringLiteral("-o") << out.filePath(QStringLiteral("ch%1.txt").arg(i)) << urls.at(i);
     const double before = ChildCpuSeconds();
     for (auto _ : state) {
         QProcess p;
@@ -116,7 +117,14 @@ void BM_Curl300Files(benchmark::State &state)
         }
     }
     state.counters["curl_cpu_ms"] = benchmark::Counter((ChildCpuSeconds() - before) * 1000 / double(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * fileCount);
+    state.SetItemsProcessed(state.iterations() * urls.size());
+    if (bytes > 0)
+        state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_Curl300Files(benchmark::State &state)
+{
+    RunCurl(state, Server().ok, Server().urls, 0);
 }
 
 // A listings server with one week of 254 channels, sized like a real week
@@ -222,26 +230,7 @@ void BM_ReceivingPanelDownload(benchmark::State &state)
 
 void BM_CurlListings(benchmark::State &state)
 {
-    TListingsServer &server = Listings();
-    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    if (!server.ok || curl.isEmpty()) {
-        state.SkipWithError("nginx or curl is missing");
-        return;
-    }
-    QTemporaryDir out;
-    QStringList args{QStringLiteral("-0"), QStringLiteral("-s"), QStringLiteral("--fail")};
-    for (int i = 0; i < server.fileUrls.size(); ++i)
-        args << QStringLiteral("-o") << out.filePath(QStringLiteral("ch%1.txt").arg(i)) << server.fileUrls.at(i);
-    for (auto _ : state) {
-        QProcess p;
-        p.start(curl, args);
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            state.SkipWithError("curl failed");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * TListingsServer::channelCount);
-    state.SetBytesProcessed(state.iterations() * server.bytes);
+    RunCurl(state, Listings().ok, Listings().fileUrls, Listings().bytes);
 }
 
 } // namespace
