@@ -51,12 +51,24 @@ private:
 
 } // namespace
 
+namespace {
+
+bool HelpAsked(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool Requested(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--import") == 0 || std::strncmp(argv[i], "--import=", 9) == 0)
             return true;
-    return false;
+    return HelpAsked(argc, argv);
 }
 
 int Run(int argc, char *argv[])
@@ -71,6 +83,12 @@ int Run(int argc, char *argv[])
                                           QLatin1String("rus")
                                       ? TTextTable::Russian
                                       : TTextTable::English);
+
+    // What the command line can ask, said on the terminal rather than by opening the window.
+    if (HelpAsked(argc, argv)) {
+        out << Text(Id::Usage) << Qt::endl;
+        return 0;
+    }
 
     QCommandLineParser parser;
     const QCommandLineOption import(QStringLiteral("import"), QStringLiteral("The XMLTV guide to open."),

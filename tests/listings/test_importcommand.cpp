@@ -80,6 +80,17 @@ private slots:
         QCOMPARE(dir.Read("dats.dat"), QByteArray("14.12.2026\r\n21.12.2026\r\n"));
     }
 
+    void helpSaysTheUsage()
+    {
+        TTempProgramDir dir;
+        for (const QString &option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+            const TRun r = run(dir, {option});
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY2(r.out.contains("--import GUIDE"), qPrintable(r.out));
+        }
+        QVERIFY(QDir(dir.Path()).isEmpty());
+    }
+
     void refuses_data()
     {
         QTest::addColumn<QStringList>("args");
