@@ -121,14 +121,17 @@ bool WriteWholeDeferred(const QString &path, const QByteArray &bytes, QString *e
     QFile f;
     for (int attempt = 0; attempt < 16 && !f.isOpen(); ++attempt) {
         f.setFileName(path + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.error() != QFileDevice::OpenError)
+        // Another name only when this one is taken; any other failure is final.
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFile::exists(f.fileName()))
             return fail();
     }
     if (!f.isOpen())
         return fail();
-    const bool written = f.write(bytes) == bytes.size() && f.flush() &&
-                         (!QFile::exists(path) || f.setPermissions(QFile::permissions(path)));
+    bool written = f.write(bytes) == bytes.size() && f.flush() &&
+                   (!QFile::exists(path) || f.setPermissions(QFile::permissions(path)));
     f.close();
+    // A network file system may report a failed write only when the file closes.
+    written = written && f.error() == QFileDevice::NoError;
     if (!written || std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         f.remove();
         return fail();

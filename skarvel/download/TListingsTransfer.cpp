@@ -1,5 +1,6 @@
 #include "skarvel/download/TListingsTransfer.h"
 
+#include "common/Messages.h"
 #include "common/SettingsKeys.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
@@ -11,28 +12,22 @@
 
 namespace {
 
-// Texts of this workflow that the text table does not hold, in the language in force.
-QString say(const char *english, const char *russian)
-{
-    return QString::fromUtf8(TTextTable::LanguageOffset() == TTextTable::Russian ? russian : english);
-}
-
 // The window may be closed while a transfer waits; its settings are gone then.
 QString windowClosed()
 {
-    return say("The window was closed during the transfer", "Окно закрыто во время передачи");
+    return Messages::Say("The window was closed during the transfer", "Окно закрыто во время передачи");
 }
 
 QString whereSet()
 {
-    return say("The address of the listings server is set on the \"%1\" panel.",
-               "Адрес сервера телепрограмм задаётся на панели «%1».")
+    return Messages::Say("The address of the listings server is set on the \"%1\" panel.",
+                         "Адрес сервера телепрограмм задаётся на панели «%1».")
         .arg(TextOf(4).trimmed());
 }
 
 QString addressLine(const QString &url)
 {
-    return say("Address: %1", "Адрес: %1").arg(url);
+    return Messages::Say("Address: %1", "Адрес: %1").arg(url);
 }
 
 QByteArray statusLineOf(const QByteArray &header)
@@ -130,9 +125,10 @@ TListingsTransfer::TStepEnd TListingsTransfer::Raise(const QString &text, const 
 
 TListingsTransfer::TStepEnd TListingsTransfer::Cancel()
 {
-    QString text = say("Cancelled by the user.", "Прервано пользователем.");
+    QString text = Messages::Say("Cancelled by the user.", "Прервано пользователем.");
     if (received_ > 0)
-        text += say(" Channels received before the cancel: %1.", " Получено каналов до прерывания: %1.").arg(received_);
+        text += Messages::Say(" Channels received before the cancel: %1.", " Получено каналов до прерывания: %1.")
+                    .arg(received_);
     outputs_.ShowProgress(text);
     return TStepEnd::Cancelled;
 }
@@ -147,14 +143,14 @@ void TListingsTransfer::LogRefusal(const QByteArray &entry, const QString &reaso
 
 QString TListingsTransfer::RefusalNote() const
 {
-    return say("Entries of the server's channel list refused: %1 (see error.dat).",
-               "Отклонено записей списка каналов сервера: %1 (подробности в error.dat).")
+    return Messages::Say("Entries of the server's channel list refused: %1 (see error.dat).",
+                         "Отклонено записей списка каналов сервера: %1 (подробности в error.dat).")
         .arg(refused_);
 }
 
 TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &listingsAddress)
 {
-    failedStep_ = say("The check failed: ", "Проверка не удалась: ");
+    failedStep_ = Messages::Say("The check failed: ", "Проверка не удалась: ");
     received_ = refused_ = 0;
     // A check that fails leaves no list behind from an earlier one.
     outputs_.ClearOffers();
@@ -174,12 +170,13 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
         return Raise(error);
     if (labels.isEmpty())
         return ReportTransferFailure(weekListUrl,
-                                     say("The listings server offers no week.", "Сервер не предлагает ни одной недели."));
+                                     Messages::Say("The listings server offers no week.",
+                                                   "Сервер не предлагает ни одной недели."));
     const QString chosen = outputs_.ChooseWeek(labels);
     if (!store_)
         return Raise(windowClosed());
     if (chosen.trimmed().isEmpty()) {
-        outputs_.ShowProgress(say("No week was chosen.", "Неделя не выбрана."));
+        outputs_.ShowProgress(Messages::Say("No week was chosen.", "Неделя не выбрана."));
         return TStepEnd::Cancelled;
     }
     QString why;
@@ -207,7 +204,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
     // A last week whose directory has gone from the disk is received afresh, as a new week.
     const bool newWeek = serverDate != lastDate || !QFileInfo(lastWeekDir).isDir();
     const QString question = TextOf(newWeek ? 61 : 63) + QStringLiteral("На сервере дата понедельника - ") + serverDate;
-    const QString nothingListed = say("No channels to receive are listed.", "Нет каналов для получения.");
+    const QString nothingListed = Messages::Say("No channels to receive are listed.", "Нет каналов для получения.");
     if (!outputs_.Ask(question)) {
         if (store_)
             outputs_.ShowProgress(nothingListed);
@@ -247,11 +244,11 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
 
 TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsAddress, const QList<bool> &marked)
 {
-    failedStep_ = say("The download failed: ", "Получение не удалось: ");
+    failedStep_ = Messages::Say("The download failed: ", "Получение не удалось: ");
     received_ = refused_ = 0;
     if (!marked.contains(true)) {
-        outputs_.ShowProgress(say("No channel is marked: nothing was received.",
-                                  "Ни один канал не отмечен: ничего не получено."));
+        outputs_.ShowProgress(Messages::Say("No channel is marked: nothing was received.",
+                                            "Ни один канал не отмечен: ничего не получено."));
         return TStepEnd::Completed;
     }
     const QString base = OpenListingsSession(listingsAddress);
@@ -265,10 +262,13 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
         !TListingsUpdater::RemoveOrphanListings(weekDir, &error))
         return Raise(error);
     const QString weekUrl = base + TListingsUpdater::RequestPathOfWeek(serverWeekPath_);
-    const TStepEnd fetched = FetchMarked(weekUrl, weekDir, marked);
-    // The listings of the pass go to disk together, before the week is
-    // registered; what came before a cancel or a failure is kept as well.
-    if (received_ > 0 && !TextFile::SyncFileSystemOf(weekDir, &error))
+    QList<QByteArray> stored;
+    const TStepEnd fetched = FetchMarked(weekUrl, weekDir, marked, &stored);
+    // The listings of the pass go to disk together and into the index, before
+    // the week is registered; what came before a cancel or a failure is kept
+    // as well. A failure already told is not told twice.
+    if (!stored.isEmpty() && !TListingsUpdater::CommitListings(weekDir, stored, &error) &&
+        fetched == TStepEnd::Completed)
         return Raise(error);
     if (fetched != TStepEnd::Completed)
         return fetched;
@@ -283,7 +283,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
             return Raise(error);
     }
     outputs_.ShowProgress(refused_ == 0 ? TextOf(68)
-                                        : say("Channels received: %1. %2", "Получено каналов: %1. %2")
+                                        : Messages::Say("Channels received: %1. %2", "Получено каналов: %1. %2")
                                               .arg(received_)
                                               .arg(RefusalNote()));
     outputs_.ClearOffers();
@@ -293,7 +293,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
 }
 
 TListingsTransfer::TStepEnd TListingsTransfer::FetchMarked(const QString &weekUrl, const QString &weekDir,
-                                                           const QList<bool> &marked)
+                                                           const QList<bool> &marked, QList<QByteArray> *stored)
 {
     QString error;
     QList<QByteArray> offers;
@@ -322,8 +322,9 @@ TListingsTransfer::TStepEnd TListingsTransfer::FetchMarked(const QString &weekUr
         TStepEnd end;
         if (!Fetch(url, &end))
             return end;
-        if (!TListingsUpdater::StoreChannel(weekDir, fileName, transfer_.HttpSession()->Body(), line, &error))
+        if (!TListingsUpdater::StoreListing(weekDir, fileName, transfer_.HttpSession()->Body(), &error))
             return Raise(error);
+        stored->append(line);
         ++received_;
     }
     return TStepEnd::Completed;

@@ -77,8 +77,10 @@ private:
     // An error that ends the step: one error box, and the message area.
     TStepEnd Raise(const QString &text, const QString &url = QString());
     TStepEnd Cancel();
-    // Fetches and stores every marked channel of "files.dat", counting them in received_.
-    TStepEnd FetchMarked(const QString &weekUrl, const QString &weekDir, const QList<bool> &marked);
+    // Fetches and stores every marked channel of "files.dat", counting them in
+    // received_; stored gets their index lines, for the commit after the pass.
+    TStepEnd FetchMarked(const QString &weekUrl, const QString &weekDir, const QList<bool> &marked,
+                         QList<QByteArray> *stored);
     // Logs an entry of the server's channel list that was left out.
     void LogRefusal(const QByteArray &entry, const QString &reason);
     QString RefusalNote() const;

@@ -218,14 +218,6 @@ bool TListingsUpdater::ReadOffers(QList<QByteArray> *offers, QString *error)
     return TextFile::ReadLines(QLatin1String(OffersFile), offers, error);
 }
 
-TListingsUpdater::Result TListingsUpdater::ReadOffer(int index, QByteArray *line, QString *fileName, QString *error)
-{
-    QList<QByteArray> lines;
-    if (!ReadOffers(&lines, error))
-        return Result::FileError;
-    return ReadOffer(lines, index, line, fileName, error);
-}
-
 TListingsUpdater::Result TListingsUpdater::ReadOffer(const QList<QByteArray> &lines, int index, QByteArray *line,
                                                      QString *fileName, QString *error)
 {
@@ -272,11 +264,21 @@ TListingsUpdater::Result TListingsUpdater::PrepareWeekDirectory(bool newWeek, co
                : Result::FileError;
 }
 
-bool TListingsUpdater::StoreChannel(const QString &weekDir, const QString &fileName, const QByteArray &body,
-                                    const QByteArray &offerLine, QString *error)
+bool TListingsUpdater::StoreListing(const QString &weekDir, const QString &fileName, const QByteArray &body,
+                                    QString *error)
 {
-    return TextFile::WriteWholeDeferred(weekDir + fileName, body, error) &&
-           TextFile::AppendLine(weekDir + QLatin1String(WeekStore::ChannelIndexFile), offerLine, error);
+    return TextFile::WriteWholeDeferred(weekDir + fileName, body, error);
+}
+
+bool TListingsUpdater::CommitListings(const QString &weekDir, const QList<QByteArray> &indexLines, QString *error)
+{
+    if (!TextFile::SyncFileSystemOf(weekDir, error))
+        return false;
+    const QString index = weekDir + QLatin1String(WeekStore::ChannelIndexFile);
+    for (const QByteArray &line : indexLines)
+        if (!TextFile::AppendLine(index, line, error))
+            return false;
+    return TextFile::SyncFileSystemOf(weekDir, error);
 }
 
 bool TListingsUpdater::RegisterWeek(const QString &label, bool *added, QString *error)

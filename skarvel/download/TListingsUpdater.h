@@ -73,23 +73,26 @@ public:
     static Result ListChannels(const QByteArray &body, ListingMode mode, const QString &lastWeekDir,
                                QList<TOffer> *offers, QString *error);
 
-    // Line i of "files.dat", split at its first ":".
-    static Result ReadOffer(int index, QByteArray *line, QString *fileName, QString *error);
-    // The same for the lines of "files.dat" read once, for a pass over many channels.
+    // The lines of "files.dat", read once for a pass over many channels.
+    static bool ReadOffers(QList<QByteArray> *offers, QString *error);
+    // Line i of those lines, split at its first ":".
     static Result ReadOffer(const QList<QByteArray> &offers, int index, QByteArray *line, QString *fileName,
                             QString *error);
-    // The lines of "files.dat".
-    static bool ReadOffers(QList<QByteArray> *offers, QString *error);
 
     // The week directory of the download; created with an emptied index for a
     // new week, the last week's directory with its index kept otherwise (made
     // again when it has gone from the disk).
     static Result PrepareWeekDirectory(bool newWeek, const QString &label, QString *weekDir, QString *error);
 
-    // Stores a received listing byte for byte and appends its line to the index.
-    // Both are on disk for good after the pass's TextFile::SyncFileSystemOf.
-    static bool StoreChannel(const QString &weekDir, const QString &fileName, const QByteArray &body,
-                             const QByteArray &offerLine, QString *error);
+    // Stores a received listing byte for byte, replaced whole but not yet on
+    // disk for good: it counts once CommitListings has named it in the index.
+    static bool StoreListing(const QString &weekDir, const QString &fileName, const QByteArray &body,
+                             QString *error);
+    // Puts the listings stored so far on disk, then appends their lines to the
+    // week's index and puts that on disk too: the index never names a file
+    // that a crash could leave empty. Files a crash leaves unnamed are removed
+    // by the next download (RemoveOrphanListings).
+    static bool CommitListings(const QString &weekDir, const QList<QByteArray> &indexLines, QString *error);
 
     // Appends the label to "dats.dat" unless a line already holds it; added
     // tells which.

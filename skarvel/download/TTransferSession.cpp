@@ -1,8 +1,6 @@
 #include "skarvel/download/TTransferSession.h"
 
 #include "common/Messages.h"
-#include "common/ProductHome.h"
-#include "common/TSettingsStore.h"
 #include "skarvel/shell/TTextTable.h"
 
 TTransferSession::TTransferSession(QObject *parent) : QObject(parent)
@@ -11,7 +9,8 @@ TTransferSession::TTransferSession(QObject *parent) : QObject(parent)
 
 TTransferSession::~TTransferSession()
 {
-    CloseSession();
+    // Quietly: whoever listens to Closed may be half gone by now.
+    EndSession();
 }
 
 bool TTransferSession::OpenSession(QString *error)
@@ -21,7 +20,8 @@ bool TTransferSession::OpenSession(QString *error)
         return false;
     }
     auto *session = new THttpSession(this);
-    session->SetIdentification(ProductHome::Identification(ProductHome::Address(TSettingsStore())));
+    if (identification_)
+        session->SetIdentification(identification_());
     const int timeout = timeout_ ? timeout_() : 0;
     const TProxyParameters proxy = proxy_ ? proxy_() : TProxyParameters();
     if (!session->OpenSession(timeout, proxy, error)) {
@@ -43,10 +43,16 @@ bool TTransferSession::OpenSession(QString *error)
 
 void TTransferSession::CloseSession()
 {
+    if (EndSession())
+        emit Closed();
+}
+
+bool TTransferSession::EndSession()
+{
     THttpSession *session = session_;
     session_ = nullptr;
     if (!session)
-        return;
+        return false;
     // A Get still waiting further up the stack must return before the session goes.
     if (session->IsBusy()) {
         session->Abort();
@@ -54,7 +60,7 @@ void TTransferSession::CloseSession()
     } else {
         delete session;
     }
-    emit Closed();
+    return true;
 }
 
 void TTransferSession::Abort()

@@ -20,6 +20,8 @@ public:
     // Where a new session takes its time-out (whole seconds) and proxy fields from.
     void SetTimeoutSource(std::function<int()> source) { timeout_ = std::move(source); }
     void SetProxySource(std::function<TProxyParameters()> source) { proxy_ = std::move(source); }
+    // How a new session names the program to the servers (its "From" header).
+    void SetIdentificationSource(std::function<QByteArray()> source) { identification_ = std::move(source); }
     // Asked when a host name does not resolve: false to give up, true with another host.
     void SetInvalidHostHandler(THttpSession::InvalidHostHandler handler) { invalidHost_ = std::move(handler); }
 
@@ -47,6 +49,8 @@ signals:
     void Closed();
 
 private:
+    // Ends the session, if any; true when there was one.
+    bool EndSession();
     void NMHTTP1HostResolved();
     void NMHTTP1Connect();
     void NMHTTP1PacketSent();
@@ -57,6 +61,7 @@ private:
 
     std::function<int()> timeout_;
     std::function<TProxyParameters()> proxy_;
+    std::function<QByteArray()> identification_;
     THttpSession::InvalidHostHandler invalidHost_;
     THttpSession *session_ = nullptr;
     bool abortRequested_ = false;

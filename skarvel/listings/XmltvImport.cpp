@@ -1,5 +1,6 @@
 #include "skarvel/listings/XmltvImport.h"
 
+#include "common/Messages.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
@@ -141,7 +142,9 @@ bool TXmltvImport::Write(const QList<TWeekPlan> &plans, QString *error, const TX
             continue;
         }
         if (!QDir().mkpath(p.weekDir)) {
-            *error = QStringLiteral("Cannot create the week directory: \"%1\"").arg(p.weekDir);
+            *error = Messages::Say("Cannot create the week directory: \"%1\"",
+                                   "Не удается создать каталог недели: «%1»")
+                         .arg(p.weekDir);
             return false;
         }
         // The week is not shown by anyone until its index names the files, so

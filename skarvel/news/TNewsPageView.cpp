@@ -13,8 +13,7 @@
 
 #include <unistd.h>
 
-// QtGui's own, exported in its ABI though declared in a private header.
-Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+// QtGui's own setter, exported in its ABI though declared in a private header.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace {
@@ -42,7 +41,7 @@ QString BrowserUnavailableReason()
 // would have. No other OpenGL context exists before it.
 void EnsureShareContext()
 {
-    if (qt_gl_global_share_context())
+    if (QOpenGLContext::globalShareContext())
         return;
     // Set even when it cannot be made, as the application sets it: WebEngine
     // then draws in software, but it reads the context's format either way.

@@ -1,5 +1,7 @@
 #include "skarvel/shell/TSkarvelForm.h"
 
+#include "common/ProductHome.h"
+
 #include "common/Messages.h"
 
 #include "common/TClock.h"
@@ -388,6 +390,8 @@ void TSkarvelForm::WirePanels()
     // panel's fields, its status shows on the receiving and the news panel.
     transfer_->SetTimeoutSource([this] { return Panel4->ListingsUrlGroup->RxSpinEdit11->value(); });
     transfer_->SetProxySource([this] { return Panel4->ProxyGroup->ParametersForTransfer(); });
+    transfer_->SetIdentificationSource(
+        [this] { return ProductHome::Identification(ProductHome::Address(*settings_)); });
     transfer_->SetInvalidHostHandler([this](QString *host) {
         QString text;
         if (!TDialogs::InputText(this, QStringLiteral("Invalid Host!"), QStringLiteral("Specify a new host:"), &text))

@@ -1,7 +1,6 @@
 // https through the session: nginx on 127.0.0.1 with certificates made by
 // openssl at test time, a test CA trusted only inside this test, and a second
 // certificate that nobody trusts.
-#include "common/SettingsKeys.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "skarvel/download/THttpSession.h"
@@ -374,14 +373,6 @@ void TestHttps::listingsServerOverHttps()
     QCOMPARE(program.Read(QStringLiteral("14122026/kultura.txt")), week.files.at(2).second);
     QCOMPARE(outputs.weeks, QStringList{QStringLiteral("14.12.2026")});
 
-    // The window's session names the product's home page the settings hold.
-    QVERIFY(store->WriteText(SettingsKeys::HomePage, QStringLiteral("https://tv.example.net/")));
-    QString error;
-    QVERIFY2(transfer.OpenSession(&error), qPrintable(error));
-    QVERIFY2(transfer.HttpSession()->Get(Url(tlsPort_, QStringLiteral("/echo"), QStringLiteral("localhost")), &error),
-             qPrintable(error));
-    QCOMPARE(transfer.HttpSession()->Body().split('|').value(2), QByteArray("Skarvel (tv.example.net)"));
-    transfer.CloseSession();
 }
 
 void TestHttps::cleanupTestCase()

@@ -210,7 +210,7 @@ void TestReceivingPaths::requestsOfTheCheck()
     TScriptedServer server;
     QueueCheck(server, "A:a.txt");
     server.Queue(TScriptedServer::Reply(200, "listing A"));
-    TReceivingRig w;
+    TReceivingRig w({{QStringLiteral("homepage"), QStringLiteral("https://tv.example.net/")}});
     TSkarvelForm *f = w.Form();
     w.EnterReceivingPanel(server.Url(QStringLiteral("/tv")));
     TChooserAnswer chooser;
@@ -219,8 +219,11 @@ void TestReceivingPaths::requestsOfTheCheck()
     w.Mark({0});
     f->Panel6->FlatSpeedButton20->click();
     QStringList lines;
-    for (const QByteArray &r : server.Requests())
+    for (const QByteArray &r : server.Requests()) {
         lines << QString::fromLatin1(r.left(r.indexOf("\r\n")));
+        // The program names itself after the home page the settings hold.
+        QVERIFY2(r.contains("\r\nFrom: Skarvel (tv.example.net)\r\n"), r.constData());
+    }
     QCOMPARE(lines, (QStringList{"GET /tv/datas.dat HTTP/1.0", "GET /tv/14122026/data.dat HTTP/1.0",
                                  "GET /tv/14122026/files.dat HTTP/1.0", "GET /tv/14122026/a.txt HTTP/1.0"}));
 }

@@ -126,12 +126,14 @@ int runOperation(const QString &op)
             bool added = false;
             ok = TListingsUpdater::PrepareWeekDirectory(true, week, &weekDir, &error) == TListingsUpdater::Result::Ok &&
                  TListingsUpdater::RemoveOrphanListings(weekDir, &error);
-            for (int k = 1; ok && k <= 3; ++k)
-                ok = TListingsUpdater::StoreChannel(weekDir, QStringLiteral("k%1.txt").arg(k),
-                                                    QByteArray(4000 * k, 'x') + "\r\n",
-                                                    "K" + QByteArray::number(k) + ":k" + QByteArray::number(k) + ".txt",
-                                                    &error);
-            ok = ok && TListingsUpdater::FinishNewWeek(settings, week, &added, &error);
+            QList<QByteArray> index;
+            for (int k = 1; ok && k <= 3; ++k) {
+                ok = TListingsUpdater::StoreListing(weekDir, QStringLiteral("k%1.txt").arg(k),
+                                                    QByteArray(4000 * k, 'x') + "\r\n", &error);
+                index << "K" + QByteArray::number(k) + ":k" + QByteArray::number(k) + ".txt";
+            }
+            ok = ok && TListingsUpdater::CommitListings(weekDir, index, &error) &&
+                 TListingsUpdater::FinishNewWeek(settings, week, &added, &error);
         }
     } else if (op == QLatin1String("channel")) {
         ok = Administration::DeleteChannel(QStringLiteral("05012004/"), QStringLiteral("К2"), nullptr, &error);

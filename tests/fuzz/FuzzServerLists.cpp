@@ -50,16 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        TListingsUpdater::Result::Ok,
                    error);
     }
+    QList<QByteArray> offerLines;
+    FUZZ_CHECK(TListingsUpdater::ReadOffers(&offerLines, &error), error);
     for (int i = 0; i < offers.size(); ++i) {
         QByteArray line;
         QString fileName;
-        const auto read = TListingsUpdater::ReadOffer(i, &line, &fileName, &error);
+        const auto read = TListingsUpdater::ReadOffer(offerLines, i, &line, &fileName, &error);
         FUZZ_CHECK(read == TListingsUpdater::Result::Ok, error);
         FUZZ_CHECK(TextFile::Decode(line.left(line.indexOf(':'))) == offers.at(i).name, offers.at(i).name);
         if (weekDir.isEmpty() || i > 2)
             continue;
         const QByteArray body = "\r\n07:00 " + line + "\r\n";
-        FUZZ_CHECK(TListingsUpdater::StoreChannel(weekDir, fileName, body, line, &error), error);
+        FUZZ_CHECK(TListingsUpdater::StoreListing(weekDir, fileName, body, &error) &&
+                       TListingsUpdater::CommitListings(weekDir, {line}, &error),
+                   error);
         QList<WeekStore::TChannelIndexEntry> entries;
         FUZZ_CHECK(WeekStore::ReadChannelIndex(weekDir, &entries, &error), error);
         FUZZ_CHECK(!entries.isEmpty() && entries.last().name == offers.at(i).name &&

@@ -111,14 +111,20 @@ bool downloadPublished(const QString &www, QString *error)
         QString weekDir;
         if (TListingsUpdater::PrepareWeekDirectory(true, label, &weekDir, error) != TListingsUpdater::Result::Ok)
             return false;
+        QList<QByteArray> offerLines, index;
+        if (!TListingsUpdater::ReadOffers(&offerLines, error))
+            return false;
         for (int i = 0; i < offers.size(); ++i) {
             QByteArray line;
             QString file;
-            if (TListingsUpdater::ReadOffer(i, &line, &file, error) != TListingsUpdater::Result::Ok ||
-                !TListingsUpdater::StoreChannel(weekDir, file, readFile(www + QLatin1Char('/') + serverWeek + file),
-                                                line, error))
+            if (TListingsUpdater::ReadOffer(offerLines, i, &line, &file, error) != TListingsUpdater::Result::Ok ||
+                !TListingsUpdater::StoreListing(weekDir, file, readFile(www + QLatin1Char('/') + serverWeek + file),
+                                                error))
                 return false;
+            index << line;
         }
+        if (!TListingsUpdater::CommitListings(weekDir, index, error))
+            return false;
         bool added = false;
         if (!TListingsUpdater::RegisterWeek(label, &added, error) || !TListingsUpdater::RemoveOffers(error))
             return false;

@@ -208,8 +208,12 @@ private slots:
         QCOMPARE(TNewsCache::FromRtf(dir->Read("unl.nws")), shown);
         QVERIFY(p->Panel13->isVisible() && p->RxRichEdit2->isHidden());
         QVERIFY(DownButtons(form).isEmpty());
-        if (!p->Panel13->WebBrowser3)
+        if (!p->Panel13->WebBrowser3) {
+            // A module that does not load is a fault of the build, never a reason to skip.
+            QVERIFY2(!p->Panel13->Unavailable->text().contains(QLatin1String("skarvel_web.so")),
+                     qPrintable(p->Panel13->Unavailable->text()));
             QSKIP(qPrintable(QStringLiteral("WebEngine cannot run here: ") + p->Panel13->Unavailable->text()));
+        }
         QTRY_COMPARE_WITH_TIMEOUT(Browser(p, "title").toString(), QStringLiteral("Тиражи"), PageTimeoutMs);
         QCOMPARE(Browser(p, "url").toUrl(), QUrl(server->Url(QStringLiteral("/pages/express.shtml"))));
         QVERIFY2(server->Requests().at(2).startsWith("GET /pages/express.shtml HTTP/1.1\r\n"),

@@ -58,8 +58,12 @@ private slots:
         probe.resize(400, 300);
         probe.show();
         probe.Navigate(QUrl(QStringLiteral("data:text/html,<title>probe</title>")));
-        if (!probe.WebBrowser3)
+        if (!probe.WebBrowser3) {
+            // A module that does not load is a fault of the build, never a reason to skip.
+            QVERIFY2(!probe.Unavailable->text().contains(QLatin1String("skarvel_web.so")),
+                     qPrintable(probe.Unavailable->text()));
             QSKIP(qPrintable(QStringLiteral("WebEngine cannot run here: ") + probe.Unavailable->text()));
+        }
         QString why;
         connect(Browser(probe)->page(), &QWebEnginePage::renderProcessTerminated, this,
                 [&why](QWebEnginePage::RenderProcessTerminationStatus, int code) {
