@@ -2,10 +2,12 @@
 
 #include "common/Messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
@@ -137,6 +139,15 @@ bool WriteWholeDeferred(const QString &path, const QByteArray &bytes, QString *e
         return fail();
     }
     return true;
+}
+
+void RemoveDeferredLeftovers(const QString &dir)
+{
+    static const QRegularExpression leftover(QStringLiteral("^.+\\.[0-9a-f]{8}\\.part$"));
+    const QDir folder(dir);
+    for (const QString &name : folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden))
+        if (leftover.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
 }
 
 bool SyncFileSystemOf(const QString &dir, QString *error)

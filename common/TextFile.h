@@ -30,6 +30,10 @@ bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error);
 // For passes that write many files and then sync once.
 bool WriteWholeDeferred(const QString &path, const QByteArray &bytes, QString *error);
 
+// Removes the temporary files a WriteWholeDeferred killed before its rename
+// left in dir; nothing else is touched.
+void RemoveDeferredLeftovers(const QString &dir);
+
 // Puts everything written so far to the file system that holds dir on disk:
 // one sync for a whole pass of WriteWholeDeferred and AppendLine.
 bool SyncFileSystemOf(const QString &dir, QString *error);

@@ -105,8 +105,9 @@ public:
     // does not list it (left by a crash of an older version).
     static bool RepairWeekList(const QString &lastDate, bool *added, QString *error);
     // Deletes the listing files of this week's offers ("files.dat") that the
-    // week's index does not name: written by a download killed before its
-    // index line. No other file is touched.
+    // week's index does not name, written by a download killed before its
+    // index lines, and the temporary files of a write killed before its
+    // rename. No other file is touched.
     static bool RemoveOrphanListings(const QString &weekDir, QString *error);
     static bool RemoveOffers(QString *error);
 

@@ -62,6 +62,17 @@ private slots:
         QCOMPARE(QDir(dir.Path()).entryList(QDir::Files), (QStringList{"f", "new"}));
     }
 
+    // What a write killed before its rename leaves is removed; look-alikes stay.
+    void deferredLeftoversGo()
+    {
+        TTempProgramDir dir;
+        for (const char *name : {"ch1.txt.0123abcd.part", "ch1.txt", "notes.part", "ch2.txt.0123ABCD.part"})
+            dir.Write(name, "x");
+        TextFile::RemoveDeferredLeftovers(dir.Path());
+        QCOMPARE(QDir(dir.Path()).entryList(QDir::Files),
+                 (QStringList{"ch1.txt", "ch2.txt.0123ABCD.part", "notes.part"}));
+    }
+
     void writeFailureNamesTheFileAndKeepsTheOld_data() { writers_data(); }
     void writeFailureNamesTheFileAndKeepsTheOld()
     {
