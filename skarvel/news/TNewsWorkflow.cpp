@@ -1,17 +1,8 @@
 #include "skarvel/news/TNewsWorkflow.h"
 
+#include "common/Messages.h"
 #include "common/TClock.h"
 #include "skarvel/news/TNewsCache.h"
-#include "skarvel/shell/TTextTable.h"
-
-namespace {
-
-bool Russian()
-{
-    return TTextTable::LanguageOffset() == TTextTable::Russian;
-}
-
-} // namespace
 
 TNewsWorkflow::TNewsWorkflow(TNewsSession &session, TNewsCacheFiles &cache, TNewsOutputs &outputs,
                              const TSettingsStore &settings, const TClock &clock)
@@ -27,19 +18,17 @@ QString TNewsWorkflow::Today() const
 
 QString TNewsWorkflow::BusyText()
 {
-    return Russian() ? QStringLiteral("Идет другая передача, новая не начата")
-                     : QStringLiteral("Another transfer is running; nothing was started");
+    return Messages::Say("Another transfer is running; nothing was started", "Идет другая передача, новая не начата");
 }
 
 QString TNewsWorkflow::FetchFailedText(const QString &reason)
 {
-    return (Russian() ? QStringLiteral("Не получено: ") : QStringLiteral("Not received: ")) + reason;
+    return Messages::Say("Not received: ", "Не получено: ") + reason;
 }
 
 QString TNewsWorkflow::StatusReason(int statusCode)
 {
-    return (Russian() ? QStringLiteral("сервер ответил кодом %1") : QStringLiteral("the server answered %1"))
-        .arg(statusCode);
+    return Messages::Say("the server answered %1", "сервер ответил кодом %1").arg(statusCode);
 }
 
 TNewsWorkflow::Outcome TNewsWorkflow::RunNewsSource(const TNewsSource &source, Mode mode)

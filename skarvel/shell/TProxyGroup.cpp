@@ -1,5 +1,6 @@
 #include "skarvel/shell/TProxyGroup.h"
 
+#include "common/Messages.h"
 #include "common/TSettingsStore.h"
 #include "skarvel/shell/TDialogs.h"
 #include "skarvel/shell/TSecretStore.h"
@@ -13,15 +14,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-// Texts this program added to the table's: shown in the language in force.
-QString inLanguage(const char *english, const char *russian)
-{
-    return QString::fromUtf8(TTextTable::LanguageOffset() == TTextTable::Russian ? russian : english);
-}
-
-} // namespace
 
 TProxyGroup::TProxyGroup(const std::unique_ptr<TSettingsStore> &store, QWidget *parent)
     : QWidget(parent), store_(store)
@@ -241,7 +233,7 @@ void TProxyGroup::ReportNoSecretStore(const QString &why)
     if (proxyNoStoreReported_)
         return;
     proxyNoStoreReported_ = true;
-    QString text = inLanguage(
+    QString text = Messages::Say(
         "No password store of the desktop answers, so the proxy password cannot be saved. "
         "It is kept until the program is closed.",
         "Хранилище паролей рабочего стола не отвечает, поэтому пароль прокси сохранить нельзя. "
@@ -260,10 +252,10 @@ bool TProxyGroup::SaveProxyValues()
         bool portOk = false;
         const int port = Edit2->text().trimmed().toInt(&portOk);
         if (!portOk || port < 0 || port > 65535) {
-            TDialogs::Error(this, inLanguage("The proxy port must be a whole number from 0 to 65535. "
-                                             "The proxy settings were not saved.",
-                                             "Порт прокси должен быть целым числом от 0 до 65535. "
-                                             "Параметры прокси не сохранены."));
+            TDialogs::Error(this, Messages::Say("The proxy port must be a whole number from 0 to 65535. "
+                                                "The proxy settings were not saved.",
+                                                "Порт прокси должен быть целым числом от 0 до 65535. "
+                                                "Параметры прокси не сохранены."));
             return false;
         }
         keepPassword = CheckBox2->isChecked() && CheckBox3->isChecked();
