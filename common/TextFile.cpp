@@ -141,13 +141,19 @@ bool WriteWholeDeferred(const QString &path, const QByteArray &bytes, QString *e
     return true;
 }
 
-void RemoveDeferredLeftovers(const QString &dir)
+void RemoveReplaceLeftovers(const QString &dir)
 {
-    static const QRegularExpression leftover(QStringLiteral("^.+\\.[0-9a-f]{8}\\.part$"));
+    static const QRegularExpression deferred(QStringLiteral("^.+\\.[0-9a-f]{8}\\.part$"));
+    // QSaveFile's six random letters and digits; a suffix of small letters
+    // alone (".backup") is taken for a name someone gave and kept.
+    static const QRegularExpression saved(
+        QStringLiteral("^(.+\\.dat|sel[a-z]{2})\\.(?=[A-Za-z0-9]*[A-Z0-9])[A-Za-z0-9]{6}$"));
     const QDir folder(dir);
-    for (const QString &name : folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden))
-        if (leftover.match(name).hasMatch())
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch s = saved.match(name);
+        if (deferred.match(name).hasMatch() || (s.hasMatch() && folder.exists(s.captured(1))))
             QFile::remove(folder.filePath(name));
+    }
 }
 
 bool SyncFileSystemOf(const QString &dir, QString *error)

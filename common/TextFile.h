@@ -30,9 +30,11 @@ bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error);
 // For passes that write many files and then sync once.
 bool WriteWholeDeferred(const QString &path, const QByteArray &bytes, QString *error);
 
-// Removes the temporary files a WriteWholeDeferred killed before its rename
-// left in dir; nothing else is touched.
-void RemoveDeferredLeftovers(const QString &dir);
+// Removes the temporary files a replace killed before its rename left in dir:
+// WriteWholeDeferred's "NAME.xxxxxxxx.part", and WriteWhole's "NAME.XXXXXX"
+// beside the data file ("*.dat", a day's selection "selXX") it was replacing.
+// Nothing else is touched.
+void RemoveReplaceLeftovers(const QString &dir);
 
 // Puts everything written so far to the file system that holds dir on disk:
 // one sync for a whole pass of WriteWholeDeferred and AppendLine.

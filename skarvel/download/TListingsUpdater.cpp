@@ -322,7 +322,7 @@ bool TListingsUpdater::RepairWeekList(const QString &lastDate, bool *added, QStr
 
 bool TListingsUpdater::RemoveOrphanListings(const QString &weekDir, QString *error)
 {
-    TextFile::RemoveDeferredLeftovers(weekDir);
+    TextFile::RemoveReplaceLeftovers(weekDir);
     QList<QByteArray> offers, index;
     const QString indexPath = weekDir + QLatin1String(WeekStore::ChannelIndexFile);
     if (!QFile::exists(QLatin1String(OffersFile)))

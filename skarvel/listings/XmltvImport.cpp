@@ -147,7 +147,7 @@ bool TXmltvImport::Write(const QList<TWeekPlan> &plans, QString *error, const TX
                          .arg(p.weekDir);
             return false;
         }
-        TextFile::RemoveDeferredLeftovers(p.weekDir);
+        TextFile::RemoveReplaceLeftovers(p.weekDir);
         // The week is not shown by anyone until its index names the files, so
         // a stop between batches leaves no half-listed channel.
         for (qsizetype from = 0; from < files.size(); from += Batch) {

@@ -175,6 +175,8 @@ void TSkarvelForm::ApplyStartupLanguage()
 
 bool TSkarvelForm::FillWeekList()
 {
+    // A replace killed before its rename leaves its temporary file behind.
+    TextFile::RemoveReplaceLeftovers(QStringLiteral("."));
     FlatComboBox1->clear();
     QStringList labels;
     QString error;
@@ -196,6 +198,7 @@ bool TSkarvelForm::FillWeekList()
         return false;
     }
     const QString weekDir = WeekNaming::WeekDirectoryOf(label);
+    TextFile::RemoveReplaceLeftovers(weekDir);
     // A missing index at start-up is not an error: the channel lists stay empty.
     if (QFile::exists(weekDir + QLatin1String(WeekStore::ChannelIndexFile)) && !ReadChannelIndex(weekDir))
         return false;

@@ -62,15 +62,19 @@ private slots:
         QCOMPARE(QDir(dir.Path()).entryList(QDir::Files), (QStringList{"f", "new"}));
     }
 
-    // What a write killed before its rename leaves is removed; look-alikes stay.
-    void deferredLeftoversGo()
+    // What a replace killed before its rename leaves is removed; look-alikes stay.
+    void replaceLeftoversGo()
     {
         TTempProgramDir dir;
-        for (const char *name : {"ch1.txt.0123abcd.part", "ch1.txt", "notes.part", "ch2.txt.0123ABCD.part"})
+        for (const char *name : {"ch1.txt.0123abcd.part", "ch1.txt", "notes.part", "ch2.txt.0123ABCD.part",
+                                 "dats.dat", "dats.dat.pIpSan", "dats.dat.backup", "times.dat.AbC123",
+                                 "ch1.txt.AbC123", "selpn", "selpn.aJoUUg"})
             dir.Write(name, "x");
-        TextFile::RemoveDeferredLeftovers(dir.Path());
+        TextFile::RemoveReplaceLeftovers(dir.Path());
+        // "times.dat.AbC123" stays: no "times.dat" beside it that it was replacing.
         QCOMPARE(QDir(dir.Path()).entryList(QDir::Files),
-                 (QStringList{"ch1.txt", "ch2.txt.0123ABCD.part", "notes.part"}));
+                 (QStringList{"ch1.txt", "ch1.txt.AbC123", "ch2.txt.0123ABCD.part", "dats.dat", "dats.dat.backup",
+                              "notes.part", "selpn", "times.dat.AbC123"}));
     }
 
     void writeFailureNamesTheFileAndKeepsTheOld_data() { writers_data(); }

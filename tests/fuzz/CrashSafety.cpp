@@ -151,11 +151,14 @@ int runOperation(const QString &op)
         error = settings.LastError();
     } else if (op == QLatin1String("start")) {
         // What a start reads: the settings, the week list, the last week's
-        // index and selections, each channel's correction.
+        // index and selections, each channel's correction; and the leftovers
+        // of a killed replace it removes on the way.
         TSettingsStore settings;
         QStringList weeks;
+        TextFile::RemoveReplaceLeftovers(QStringLiteral("."));
         ok = WeekStore::ReadWeekList(&weeks, &error);
         const QString weekDir = WeekNaming::WeekDirectoryOf(weeks.value(weeks.size() - 1));
+        TextFile::RemoveReplaceLeftovers(weekDir);
         QList<WeekStore::TChannelIndexEntry> entries;
         ok = ok && WeekStore::ReadChannelIndex(weekDir, &entries, &error);
         TSelectionStore store;
@@ -223,7 +226,10 @@ bool runToEnd(const QString &op, const QString &dir, qint64 *micros = nullptr)
 // Work files an interrupted operation may leave until its next run.
 bool isWorkFile(const QString &rel)
 {
-    static const QRegularExpression temporary(QStringLiteral("(\\.tmp|\\.[A-Za-z0-9]{6}|skarvel\\.conf\\.lock)$"));
+    // A replace's temporary file beside its target, which the next run of the
+    // same operation removes (the last check below holds it to that).
+    static const QRegularExpression temporary(
+        QStringLiteral("(\\.tmp|\\.[A-Za-z0-9]{6}|\\.[0-9a-f]{8}\\.part|skarvel\\.conf\\.lock)$"));
     return temporary.match(rel).hasMatch();
 }
 
@@ -302,8 +308,16 @@ int test(int kills, quint32 seed)
         bool ok = checkKilled(op, before[op], after[op], snapshot(dir));
         ok = (runToEnd(QStringLiteral("start"), dir) || fail(op + QStringLiteral(": the next start fails"))) && ok;
         ok = (runToEnd(op, dir) || fail(op + QStringLiteral(": the next run fails"))) && ok;
-        if (snapshot(dir) != after[op])
-            ok = fail(op + QStringLiteral(": the next run does not end in the state of a whole run"));
+        const TSnapshot end = snapshot(dir);
+        if (end != after[op]) {
+            QStringList differing;
+            for (const QString &name : QSet<QString>(end.keyBegin(), end.keyEnd()) +
+                                           QSet<QString>(after[op].keyBegin(), after[op].keyEnd()))
+                if (end.value(name) != after[op].value(name) || end.contains(name) != after[op].contains(name))
+                    differing << name;
+            ok = fail(op + QStringLiteral(": the next run does not end in the state of a whole run (") +
+                      differing.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        }
         if (!ok) {
             ++failures;
             std::fprintf(stderr, "kill %d (%s after %lld us) failed; seed %u\n", i, qPrintable(op),
