@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
 #ifdef Q_OS_UNIX
@@ -94,12 +95,49 @@ TWeekDeletion DeleteWeek(const QString &label, const QString &lastDate, QStringL
     return RemoveDirectoryTree(dir) ? TWeekDeletion::Deleted : TWeekDeletion::DirectoryFailed;
 }
 
+namespace {
+
+// The listing files a channel deletion is about to remove, noted before the
+// index changes: a deletion killed after the index no longer names them is
+// finished by the next one, instead of leaving them in the week for good.
+const char *const PendingDeletionFile = "deleting.dat";
+
+QByteArray FileOfIndexLine(const QByteArray &line)
+{
+    const qsizetype colon = line.indexOf(':');
+    return colon < 0 ? QByteArray() : line.mid(colon + 1).replace(":", "");
+}
+
+// Removes the noted files that the index does not name (any longer), then the note.
+void FinishPendingDeletion(const QString &weekDir, const QList<QByteArray> &indexLines)
+{
+    const QString notePath = weekDir + QLatin1String(PendingDeletionFile);
+    if (!QFile::exists(notePath))
+        return;
+    QList<QByteArray> noted;
+    QString error;
+    if (TextFile::ReadLines(notePath, &noted, &error)) {
+        QSet<QByteArray> named;
+        for (const QByteArray &line : indexLines)
+            named.insert(FileOfIndexLine(line));
+        for (const QByteArray &file : noted) {
+            const QString name = TextFile::Decode(file);
+            if (!named.contains(file) && WeekNaming::IsSafeName(name))
+                QFile::remove(weekDir + name);
+        }
+    }
+    QFile::remove(notePath);
+}
+
+} // namespace
+
 bool DeleteChannel(const QString &weekDir, const QString &name, QStringList *notes, QString *error)
 {
     const QString indexPath = weekDir + QLatin1String(WeekStore::ChannelIndexFile);
     QList<QByteArray> lines;
     if (!TextFile::ReadLines(indexPath, &lines, error))
         return false;
+    FinishPendingDeletion(weekDir, lines);
     // Compared as stored bytes, so every other line is written back unchanged.
     const QByteArray key = TextFile::Encode(name);
     QList<QByteArray> kept;
@@ -110,12 +148,12 @@ bool DeleteChannel(const QString &weekDir, const QString &name, QStringList *not
             kept.append(line);
             continue;
         }
-        if (colon >= 0) {
-            QByteArray file = line.mid(colon + 1);
-            file.replace(":", "");
-            listingFiles.append(TextFile::Decode(file));
-        }
+        if (colon >= 0)
+            listingFiles.append(TextFile::Decode(FileOfIndexLine(line)));
     }
+    const QString notePath = weekDir + QLatin1String(PendingDeletionFile);
+    if (!listingFiles.isEmpty() && !TextFile::WriteLines(notePath, TextFile::EncodeLines(listingFiles), error))
+        return false;
     if (!ReplaceThroughTemporary(weekDir + QStringLiteral("aplp.tmp"), indexPath, kept, error))
         return false;
     // The index no longer names the files, so deleting them now cannot leave
@@ -136,6 +174,7 @@ bool DeleteChannel(const QString &weekDir, const QString &name, QStringList *not
         if ((info.exists() || info.isSymLink()) && !QFile::remove(path) && notes)
             notes->append(Messages::Say("Cannot delete file: \"%1\"", "Не удается удалить файл: \"%1\"").arg(path));
     }
+    QFile::remove(notePath);
     return true;
 }
 

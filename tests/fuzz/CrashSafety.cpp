@@ -226,10 +226,11 @@ bool runToEnd(const QString &op, const QString &dir, qint64 *micros = nullptr)
 // Work files an interrupted operation may leave until its next run.
 bool isWorkFile(const QString &rel)
 {
-    // A replace's temporary file beside its target, which the next run of the
-    // same operation removes (the last check below holds it to that).
-    static const QRegularExpression temporary(
-        QStringLiteral("(\\.tmp|\\.[A-Za-z0-9]{6}|\\.[0-9a-f]{8}\\.part|skarvel\\.conf\\.lock)$"));
+    // A replace's temporary file beside its target, or a channel deletion's
+    // note of the files it removes, which the next run of the same operation
+    // removes (the last check below holds it to that).
+    static const QRegularExpression temporary(QStringLiteral(
+        "(\\.tmp|\\.[A-Za-z0-9]{6}|\\.[0-9a-f]{8}\\.part|/deleting\\.dat|skarvel\\.conf\\.lock)$"));
     return temporary.match(rel).hasMatch();
 }
 

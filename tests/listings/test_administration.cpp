@@ -157,6 +157,7 @@ private slots:
         QFETCH(QStringList, indexAfter);
         QCOMPARE(dir.Read("05012004/aplp.dat"), Cp1251Lines(indexAfter));
         QVERIFY(!QFileInfo::exists(dir.FilePath("05012004/aplp.tmp")));
+        QVERIFY(!QFileInfo::exists(dir.FilePath("05012004/deleting.dat")));
         QFETCH(QStringList, gone);
         for (const QString &f : gone)
             QVERIFY2(!QFileInfo::exists(dir.FilePath("05012004/" + f)), qPrintable(f));
@@ -164,6 +165,26 @@ private slots:
         for (const QString &f : kept)
             QVERIFY2(QFileInfo::exists(dir.FilePath("05012004/" + f)), qPrintable(f));
         QTEST(int(notes.size()), "notes");
+    }
+
+    // A deletion killed after the index changed, before its files went: the
+    // next deletion removes the noted files the index no longer names.
+    void killedChannelDeletionIsFinishedByTheNext()
+    {
+        TTempProgramDir dir;
+        dir.WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Канал 3:k3.txt"});
+        for (const char *f : {"05012004/k1.txt", "05012004/k2.txt", "05012004/k3.txt"})
+            dir.WriteLines(f, {"listing"});
+        // Noted: k2 (gone from the index) and k1 (still named: a kill before the index changed).
+        dir.WriteLines("05012004/deleting.dat", {"k2.txt", "k1.txt"});
+        QStringList notes;
+        QString error;
+        QVERIFY2(Administration::DeleteChannel("05012004/", "Канал 3", &notes, &error), qPrintable(error));
+        QCOMPARE(dir.Read("05012004/aplp.dat"), Cp1251Lines({"Канал 1:k1.txt"}));
+        QVERIFY(QFileInfo::exists(dir.FilePath("05012004/k1.txt")));
+        QVERIFY(!QFileInfo::exists(dir.FilePath("05012004/k2.txt")));
+        QVERIFY(!QFileInfo::exists(dir.FilePath("05012004/k3.txt")));
+        QVERIFY(!QFileInfo::exists(dir.FilePath("05012004/deleting.dat")));
     }
 
     void deleteChannelOfAWeekRemovedByHand()
