@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -148,10 +149,18 @@ void RemoveReplaceLeftovers(const QString &dir)
     // alone (".backup") is taken for a name someone gave and kept.
     static const QRegularExpression saved(
         QStringLiteral("^(.+\\.dat|sel[a-z]{2})\\.(?=[A-Za-z0-9]*[A-Z0-9])[A-Za-z0-9]{6}$"));
+    // Runs at every start on a week of hundreds of listings: names are read
+    // unsorted, and only those with a leftover's ending go to the patterns.
     const QDir folder(dir);
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch s = saved.match(name);
-        if (deferred.match(name).hasMatch() || (s.hasMatch() && folder.exists(s.captured(1))))
+    QDirIterator it(dir, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString name = it.nextFileInfo().fileName();
+        const bool maybeDeferred = name.endsWith(QLatin1String(".part"));
+        const bool maybeSaved = name.size() > 7 && name.at(name.size() - 7) == QLatin1Char('.');
+        if (!maybeDeferred && !maybeSaved)
+            continue;
+        const QRegularExpressionMatch s = maybeSaved ? saved.match(name) : QRegularExpressionMatch();
+        if ((maybeDeferred && deferred.match(name).hasMatch()) || (s.hasMatch() && folder.exists(s.captured(1))))
             QFile::remove(folder.filePath(name));
     }
 }

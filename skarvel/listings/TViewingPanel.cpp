@@ -62,6 +62,9 @@ TViewingPanel::TViewingPanel(TShownWeek &week, TFormStorage &storage, QWidget *p
 
     TextListBox1 = new QListWidget(this);
     TextListBox1->setObjectName(QStringLiteral("TextListBox1"));
+    // One line of text per channel: the list need not measure each of its
+    // hundreds of rows to lay itself out.
+    TextListBox1->setUniformItemSizes(true);
     left->addWidget(TextListBox1, 1);
 
     auto *leftBox = new QWidget(this);

@@ -120,7 +120,6 @@ private slots:
         QVERIFY2(JtvExport::WriteArchive(dir.FilePath("week.zip"), channels, TExportOptions(), &error),
                  qPrintable(error));
 
-        QFile::remove("/tmp/our.zip"); QFile::copy(dir.FilePath("week.zip"), "/tmp/our.zip");
         Archive archive;
         QVERIFY(readArchive(dir.FilePath("week.zip"), &archive));
         QStringDecoder cp866("IBM866");
