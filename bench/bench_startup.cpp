@@ -1,7 +1,10 @@
 // Start-up to first paint, whole processes: the program's main window on a
 // store of 52 weeks x 300 channels against an empty main window of the same
-// size. Each is started offscreen (or on the platform QT_QPA_PLATFORM names)
-// and ends at its first paint; the ratio of the two times is the figure to watch.
+// size, and a plain one with a menu bar and a line of text. Each is started
+// offscreen (or on the platform QT_QPA_PLATFORM names) and ends at its first
+// paint; the ratio to the empty window is the figure to watch, the plain one
+// shows what any window of the kind pays beyond it (fonts, menu bar, the
+// accessibility bus).
 #include "bench/WeekListingsFixture.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
@@ -96,10 +99,16 @@ void BM_StartupEmptyMainWindow(benchmark::State &state)
     RunProbe(state, "startup_probe_empty");
 }
 
+void BM_StartupPlainMainWindow(benchmark::State &state)
+{
+    RunProbe(state, "startup_probe_plain");
+}
+
 } // namespace
 
 BENCHMARK(BM_StartupMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartupEmptyMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupPlainMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
