@@ -191,8 +191,15 @@ void TFormStorage::StoreProperty(QWidget *control, const char *property)
 void TFormStorage::Restore(const TSettingsStore &store, QWidget *window)
 {
     FormStorage::RestorePlacement(store, window);
-    for (const auto &stored : std::as_const(storedProperties_))
-        FormStorage::RestoreProperty(store, stored.first, stored.second);
+    restoredCount_ = 0;
+    RestoreAdded(store);
+}
+
+void TFormStorage::RestoreAdded(const TSettingsStore &store)
+{
+    for (; restoredCount_ < storedProperties_.size(); ++restoredCount_)
+        FormStorage::RestoreProperty(store, storedProperties_[restoredCount_].first,
+                                     storedProperties_[restoredCount_].second);
 }
 
 bool TFormStorage::Save(TSettingsStore &store, const QWidget *window, QString *error) const

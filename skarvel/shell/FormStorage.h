@@ -60,10 +60,14 @@ public:
     // Adds a control's property to the values kept in section "fm".
     void StoreProperty(QWidget *control, const char *property);
     void Restore(const TSettingsStore &store, QWidget *window);
+    // Restores the values added since the last restore: a panel built after
+    // the window appeared gets its kept values as the others did.
+    void RestoreAdded(const TSettingsStore &store);
     // All values in one write of the settings file. False with error set
     // when it failed.
     bool Save(TSettingsStore &store, const QWidget *window, QString *error) const;
 
 private:
     QList<QPair<QWidget *, QByteArray>> storedProperties_;
+    qsizetype restoredCount_ = 0;
 };

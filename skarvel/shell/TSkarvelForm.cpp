@@ -348,15 +348,43 @@ void TSkarvelForm::BuildTopStrip()
 void TSkarvelForm::BuildPanels()
 {
     Panel2 = new TViewingPanel(*week_, *storage_, PanelStack);
-    Panel6 = new TReceivingPanel(*transfer_, settings_, PanelStack);
     Panel4 = new TSettingsPanel(*week_, *font_, *storage_, settings_, PanelStack);
-    Panel5 = new TPrintingPanel(*week_, *font_, *storage_, PanelStack);
-    Panel10 = new TNewsPanel(*transfer_, *font_, settings_, PanelStack);
-    for (QWidget *panel : {static_cast<QWidget *>(Panel2), static_cast<QWidget *>(Panel6),
-                           static_cast<QWidget *>(Panel4), static_cast<QWidget *>(Panel5),
-                           static_cast<QWidget *>(Panel10)})
-        PanelStack->addWidget(panel);
+    PanelStack->addWidget(Panel2);
+    PanelStack->addWidget(Panel4);
     BuildExportButtons();
+}
+
+TReceivingPanel *TSkarvelForm::BuildReceivingPanel()
+{
+    auto *panel = new TReceivingPanel(*transfer_, settings_, PanelStack);
+    WireReceivingPanel(panel);
+    panel->RetranslateUi();
+    AddLatePanel(panel);
+    return panel;
+}
+
+TPrintingPanel *TSkarvelForm::BuildPrintingPanel()
+{
+    auto *panel = new TPrintingPanel(*week_, *font_, *storage_, PanelStack);
+    connect(panel, &TPrintingPanel::DayViewsUsed, Panel2, &TViewingPanel::ClearDayViews);
+    panel->RetranslateUi();
+    AddLatePanel(panel);
+    return panel;
+}
+
+TNewsPanel *TSkarvelForm::BuildNewsPanel()
+{
+    auto *panel = new TNewsPanel(*transfer_, *font_, settings_, PanelStack);
+    panel->RetranslateUi();
+    AddLatePanel(panel);
+    return panel;
+}
+
+void TSkarvelForm::AddLatePanel(QWidget *panel)
+{
+    PanelStack->addWidget(panel);
+    if (formStorageRestored_ && settings_)
+        storage_->RestoreAdded(*settings_);
 }
 
 // The export buttons have their own group in the settings page, with their
@@ -407,33 +435,18 @@ void TSkarvelForm::WirePanels()
         if (!receivingOnly)
             Panel10->Panel11->ShowProgressText(text);
     });
-    // When a session ends, and before a box, the last state is on screen.
+    // When a session ends, and before a box, the last state is on screen
+    // (a panel not built yet has shown nothing).
     auto showLastState = [this] {
-        Panel6->Panel7->Flush();
-        Panel10->Panel11->Flush();
+        if (Panel6.IsBuilt())
+            Panel6->Panel7->Flush();
+        if (Panel10.IsBuilt())
+            Panel10->Panel11->Flush();
     };
     connect(transfer_.get(), &TTransferSession::Closed, this, showLastState);
     connect(transfer_.get(), &TTransferSession::ConnectionFailed, this, [this, showLastState] {
         showLastState();
         TDialogs::Message(this, TextOf(75));
-    });
-
-    // The receiving panel asks the listings server typed on the settings panel;
-    // while it transfers, no other panel can be entered.
-    Panel6->SetListingsAddressSource([this] { return Panel4->ListingsUrlGroup->ListingsUrlEdit->text(); });
-    connect(Panel6, &TReceivingPanel::TransferRunning, this, [this](bool running) {
-        for (QToolButton *b : {FlatSpeedButton11, FlatSpeedButton12, FlatSpeedButton13, FlatSpeedButton14,
-                               FlatSpeedButton36})
-            b->setEnabled(!running);
-    });
-    connect(Panel6, &TReceivingPanel::WeekReceived, this, [this](const QString &label) {
-        FlatComboBox1->addItem(label);
-    });
-    connect(Panel6, &TReceivingPanel::ChannelsReceived, this, [this] {
-        if (FlatComboBox1->count() == 0)
-            return;
-        FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
-        FlatComboBox1Change();
     });
 
     // The viewer keeps the week it shows until another one is picked, so the
@@ -454,8 +467,28 @@ void TSkarvelForm::WirePanels()
         ShowDateLabels();
     });
 
-    connect(Panel5, &TPrintingPanel::DayViewsUsed, Panel2, &TViewingPanel::ClearDayViews);
     connect(font_.get(), &TListingFont::Changed, Panel2, &TViewingPanel::SetListingFont);
+}
+
+void TSkarvelForm::WireReceivingPanel(TReceivingPanel *panel)
+{
+    // The receiving panel asks the listings server typed on the settings panel;
+    // while it transfers, no other panel can be entered.
+    panel->SetListingsAddressSource([this] { return Panel4->ListingsUrlGroup->ListingsUrlEdit->text(); });
+    connect(panel, &TReceivingPanel::TransferRunning, this, [this](bool running) {
+        for (QToolButton *b : {FlatSpeedButton11, FlatSpeedButton12, FlatSpeedButton13, FlatSpeedButton14,
+                               FlatSpeedButton36})
+            b->setEnabled(!running);
+    });
+    connect(panel, &TReceivingPanel::WeekReceived, this, [this](const QString &label) {
+        FlatComboBox1->addItem(label);
+    });
+    connect(panel, &TReceivingPanel::ChannelsReceived, this, [this] {
+        if (FlatComboBox1->count() == 0)
+            return;
+        FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+        FlatComboBox1Change();
+    });
 }
 
 void TSkarvelForm::RetranslateUi()
@@ -468,10 +501,14 @@ void TSkarvelForm::RetranslateUi()
     LinksMenu->RetranslateUi();
     N5->setText(TextOf(52));
     Panel2->RetranslateUi();
-    Panel6->RetranslateUi();
     Panel4->RetranslateUi();
-    Panel5->RetranslateUi();
-    Panel10->RetranslateUi();
+    // A panel built later takes the language in force then.
+    if (Panel6.IsBuilt())
+        Panel6->RetranslateUi();
+    if (Panel5.IsBuilt())
+        Panel5->RetranslateUi();
+    if (Panel10.IsBuilt())
+        Panel10->RetranslateUi();
 }
 
 void TSkarvelForm::UpdateClock()

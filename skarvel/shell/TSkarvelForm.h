@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skarvel/shell/LazyPanel.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -28,7 +30,8 @@ class TViewingPanel;
 // buttons, the menu, and the five panels in one stack. Each panel is its own
 // class with its controls as members named as in the design; the window owns
 // what the panels share and holds every effect of one panel on another in
-// WirePanels().
+// WirePanels() and, for the panels built when first reached, their Build
+// functions.
 class TSkarvelForm : public QMainWindow
 {
     Q_OBJECT
@@ -57,11 +60,14 @@ public:
     QMenu *N6 = nullptr;
     QAction *N5 = nullptr;
 
+    // The viewer is the first screen and the settings panel holds what the
+    // start restores (language, proxy, autostart); the other three are built
+    // when first reached.
     TViewingPanel *Panel2 = nullptr;
-    TReceivingPanel *Panel6 = nullptr;
+    TLazyPanel<TReceivingPanel> Panel6{[this] { return BuildReceivingPanel(); }};
     TSettingsPanel *Panel4 = nullptr;
-    TPrintingPanel *Panel5 = nullptr;
-    TNewsPanel *Panel10 = nullptr;
+    TLazyPanel<TPrintingPanel> Panel5{[this] { return BuildPrintingPanel(); }};
+    TLazyPanel<TNewsPanel> Panel10{[this] { return BuildNewsPanel(); }};
     // The export buttons of the settings panel: FlatButton2 is shown where
     // the converter's settings are installed; FlatButton3 stays hidden.
     QPushButton *FlatButton2 = nullptr;
@@ -118,8 +124,15 @@ private:
     void BuildMenu();
     void BuildTopStrip();
     void BuildPanels();
+    TReceivingPanel *BuildReceivingPanel();
+    TPrintingPanel *BuildPrintingPanel();
+    TNewsPanel *BuildNewsPanel();
+    // A panel built after the start joins the stack in the language in force,
+    // with its kept values restored.
+    void AddLatePanel(QWidget *panel);
     void BuildExportButtons();
     void WirePanels();
+    void WireReceivingPanel(TReceivingPanel *panel);
     void RetranslateUi();
     void UpdateClock();
 

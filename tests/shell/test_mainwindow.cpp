@@ -107,6 +107,40 @@ private slots:
         TSkarvelForm form;
         QCOMPARE(form.PanelStack->currentWidget(), form.Panel2);
         QVERIFY(form.FlatComboBox1->isEnabled());
+        // The start builds the first screen and the settings panel only.
+        QVERIFY(!form.Panel6.IsBuilt() && !form.Panel5.IsBuilt() && !form.Panel10.IsBuilt());
+    }
+
+    void laterPanelsKeepTheWindowSize_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("rus") << "RadioButton1";
+        QTest::newRow("eng") << "RadioButton2";
+    }
+
+    // A panel built when first reached fits the window as it is: reaching it
+    // at the smallest size does not grow the window, and the window's minimum
+    // still holds every panel.
+    void laterPanelsKeepTheWindowSize()
+    {
+        QFETCH(QString, language);
+        TTempProgramDir dir;
+        dir.Write("dats.dat", "");
+        dir.Write("ag_news.dat", "");
+        TSkarvelForm form;
+        form.findChild<QRadioButton *>(language)->click();
+        form.show();
+        form.resize(form.minimumSize());
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QSize size = form.size();
+        for (QToolButton *b : {form.FlatSpeedButton12, form.FlatSpeedButton14, form.FlatSpeedButton36}) {
+            b->click();
+            QCoreApplication::processEvents();
+            QCOMPARE(form.size(), size);
+            const QSize needed = form.minimumSizeHint();
+            QVERIFY2(needed.width() <= form.minimumWidth() && needed.height() <= form.minimumHeight(),
+                     qPrintable(b->objectName()));
+        }
     }
 
     void closingWhileTheSettingsAreSavedLosesNothingAndDoesNotCrash()
@@ -187,10 +221,18 @@ private slots:
         dir.Write("dats.dat", "");
         dir.Write("ag_news.dat", "");
         TSkarvelForm form;
-        const QList<QObject *> found = form.findChildren<QObject *>(control);
-        QCOMPARE(found.size(), 1);
+        QList<QObject *> found;
         for (const char *language : {"RadioButton2", "RadioButton1"}) {
             form.findChild<QRadioButton *>(language)->setChecked(true);
+            if (found.isEmpty()) {
+                // The panels built when first reached are reached after the
+                // switch: they come up in the language in force.
+                form.Panel6.get();
+                form.Panel5.get();
+                form.Panel10.get();
+                found = form.findChildren<QObject *>(control);
+                QCOMPARE(found.size(), 1);
+            }
             const QString expected = detailId ? TextOf(id) + ": " + TextOf(detailId) : TextOf(id);
             QCOMPARE(found[0]->property(property.toLatin1().constData()).toString(), expected);
         }
@@ -207,6 +249,10 @@ private slots:
         {
             TSkarvelForm form;
             form.show();
+            // Every panel reached, as a user going through them.
+            form.Panel6.get();
+            form.Panel5.get();
+            form.Panel10.get();
             form.close();
             QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Plinvast", "skarvel");
             settings.beginGroup("fm");

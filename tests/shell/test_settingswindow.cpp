@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QApplication>
@@ -49,6 +50,7 @@ private slots:
     void cancelledFontChangesNothing();
     void formStorageRoundTrip();
     void formStorageKeepsMaximized();
+    void laterPanelKeepsItsValues();
     void formStorageRestore_data();
     void formStorageRestore();
     void unshownWindowKeepsStoredPlacement();
@@ -177,18 +179,14 @@ void TestSettingsWindow::languageSwitchIsImmediateAndKeptAtClose()
         // Messages take the language in force when they are shown.
         QCOMPARE(TextOf(112), QStringLiteral("Done"));
 
-        // A control another panel builds later gets its caption at the next switch
-        // (where that panel already builds it, the real control is checked).
-        auto *late = form->findChild<QToolButton *>(QStringLiteral("FlatSpeedButton19"));
-        if (!late) {
-            late = new QToolButton(form->Panel6);
-            late->setObjectName(QStringLiteral("FlatSpeedButton19"));
-        }
-        auto *lateLabel = form->findChild<QLabel *>(QStringLiteral("Label13"));
-        if (!lateLabel) {
-            lateLabel = new QLabel(form->Panel5);
-            lateLabel->setObjectName(QStringLiteral("Label13"));
-        }
+        // The receiving and printing panels are built when first reached:
+        // reached now, they come up in the language in force and follow the
+        // next switch.
+        QVERIFY(!form->Panel6.IsBuilt());
+        QToolButton *late = form->Panel6->FlatSpeedButton19;
+        QLabel *lateLabel = form->Panel5->Label13;
+        QCOMPARE(late->text(), QStringLiteral("Check For New TV Programs"));
+        QCOMPARE(lateLabel->text(), QStringLiteral("Print margin:"));
         form->Panel4->RadioButton1->click();
         QCOMPARE(late->text(), QStringLiteral("Проверить наличие новой программки"));
         QCOMPARE(lateLabel->text(), QStringLiteral("Поля печати:"));
@@ -337,6 +335,34 @@ void TestSettingsWindow::formStorageRoundTrip()
     check_->setChecked(false);
     form->close();
     QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("TestCheckBox_Checked")), QStringLiteral("False"));
+}
+
+// The printing panel is built when first reached: a run that never reaches
+// it leaves its kept values as they were, and a panel reached after the window
+// appeared gets them back.
+void TestSettingsWindow::laterPanelKeepsItsValues()
+{
+    TStoreBuilder(*dir_).Markers();
+    const QString columns = QStringLiteral("RxSpinEdit1_Value");
+    {
+        TSkarvelForm form;
+        form.show();
+        form.Panel5->RxSpinEdit1->setValue(5);
+        form.close();
+    }
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), columns), QStringLiteral("5"));
+    {
+        TSkarvelForm form;
+        form.show();
+        form.close();
+        QVERIFY(!form.Panel5.IsBuilt());
+    }
+    QCOMPARE(ReadSetting(QStringLiteral("fm"), columns), QStringLiteral("5"));
+    TSkarvelForm form;
+    form.show();
+    form.FlatSpeedButton14->click();
+    QCOMPARE(form.PanelStack->currentWidget(), form.Panel5);
+    QCOMPARE(form.Panel5->RxSpinEdit1->value(), 5);
 }
 
 void TestSettingsWindow::formStorageKeepsMaximized()
