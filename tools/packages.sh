@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qtkeychain-qt6-dev libgl-dev qt6-webengine-dev libqt6webenginecore6-bin libbenchmark-dev fonts-dejavu-core libzip-dev libxml2-utils qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qtkeychain-qt6-dev libgl-dev qt6-webengine-dev libqt6webenginecore6-bin libbenchmark-dev fonts-dejavu-core libzip-dev libminizip-dev libxml2-utils qt6-translations-l10n
   nginx tinyproxy-bin xvfb xauth trayer pulseaudio pulseaudio-utils
   dbus dbus-x11 gnome-keyring libsecret-1-0 tzdata imagemagick xdotool python3 curl openssl ca-certificates faketime
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

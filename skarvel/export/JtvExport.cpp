@@ -8,9 +8,10 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
-#include <zip.h>
+#include <QBuffer>
+#include <QDateTime>
 
-#include <memory>
+#include <minizip/zip.h>
 
 namespace JtvExport {
 
@@ -94,61 +95,93 @@ QByteArray encodeName(const QString &name, bool utf8Names)
     return encode(name);
 }
 
-// The archive's bytes, built in memory by libzip so that the file on disk is
+// minizip (zlib's own zip writer) rather than libzip: libzip brings OpenSSL's
+// libcrypto into every start of the program for its encrypted archives, which
+// these never are. The archive is built in memory, so the file on disk is
 // written once, whole.
-struct ZipSourceFree
+namespace zipio {
+
+voidpf open(voidpf opaque, const void *, int)
 {
-    void operator()(zip_source_t *s) const { zip_source_free(s); }
-};
-using ZipSource = std::unique_ptr<zip_source_t, ZipSourceFree>;
+    return opaque;
+}
+
+uLong read(voidpf, voidpf stream, void *buf, uLong size)
+{
+    const qint64 got = static_cast<QBuffer *>(stream)->read(static_cast<char *>(buf), qint64(size));
+    return got < 0 ? 0 : uLong(got);
+}
+
+uLong write(voidpf, voidpf stream, const void *buf, uLong size)
+{
+    const qint64 put = static_cast<QBuffer *>(stream)->write(static_cast<const char *>(buf), qint64(size));
+    return put < 0 ? 0 : uLong(put);
+}
+
+ZPOS64_T tell(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<QBuffer *>(stream)->pos());
+}
+
+long seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *buffer = static_cast<QBuffer *>(stream);
+    qint64 to = qint64(offset);
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        to += buffer->pos();
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        to += buffer->size();
+    return buffer->seek(to) ? 0 : -1;
+}
+
+int close(voidpf, voidpf)
+{
+    return 0;
+}
+
+int error(voidpf, voidpf)
+{
+    return 0;
+}
+
+} // namespace zipio
 
 bool buildZip(const QList<QPair<QByteArray, QByteArray>> &entries, bool utf8Names, QByteArray *zipBytes,
               QString *error)
 {
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &zerr));
-    zip_t *archive = buffer ? zip_open_from_source(buffer.get(), ZIP_CREATE | ZIP_TRUNCATE, &zerr) : nullptr;
+    QBuffer buffer(zipBytes);
+    buffer.open(QIODevice::ReadWrite | QIODevice::Truncate);
+    zlib_filefunc64_def io = {zipio::open, zipio::read, zipio::write, zipio::tell,
+                              zipio::seek, zipio::close, zipio::error, &buffer};
+    zipFile archive = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
     if (!archive) {
-        *error = QStringLiteral("Архив не создаётся: %1").arg(QString::fromLocal8Bit(zip_error_strerror(&zerr)));
-        zip_error_fini(&zerr);
+        *error = QStringLiteral("Архив не создаётся.");
         return false;
     }
-    zip_error_fini(&zerr);
-    // zip_close frees the archive and would free the buffer with it.
-    zip_source_keep(buffer.get());
-
-    const zip_flags_t nameFlags = utf8Names ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
+    zip_fileinfo info = {};
+    const QDateTime now = QDateTime::currentDateTime();
+    info.tmz_date = {uInt(now.time().second()), uInt(now.time().minute()), uInt(now.time().hour()),
+                     uInt(now.date().day()),    uInt(now.date().month() - 1), uInt(now.date().year())};
+    // Made "by DOS" (the upper byte 0), as the archives of the format's own
+    // tools are, so readers take unmarked names in the DOS code page; bit 11
+    // marks UTF-8 names.
+    const uLong madeByDos20 = 20;
+    const uLong flags = utf8Names ? (1u << 11) : 0;
+    int code = ZIP_OK;
     for (const auto &entry : entries) {
-        zip_source_t *data = zip_source_buffer(archive, entry.second.constData(), zip_uint64_t(entry.second.size()), 0);
-        const zip_int64_t index = data ? zip_file_add(archive, entry.first.constData(), data, nameFlags) : -1;
-        // Made "by DOS", as the archives of the format's own tools are, so
-        // readers take unmarked names in the DOS code page.
-        if (index < 0 || zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS, 0) < 0) {
-            *error = QStringLiteral("Архив не создаётся: %1").arg(QString::fromLocal8Bit(zip_strerror(archive)));
-            if (data && index < 0)
-                zip_source_free(data);
-            zip_discard(archive);
-            return false;
-        }
+        code = zipOpenNewFileInZip4_64(archive, entry.first.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                       Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                       Z_DEFAULT_STRATEGY, nullptr, 0, madeByDos20, flags, 0);
+        if (code == ZIP_OK)
+            code = zipWriteInFileInZip(archive, entry.second.constData(), unsigned(entry.second.size()));
+        if (code == ZIP_OK)
+            code = zipCloseFileInZip(archive);
+        if (code != ZIP_OK)
+            break;
     }
-    if (zip_close(archive) < 0) {
-        *error = QStringLiteral("Архив не создаётся: %1").arg(QString::fromLocal8Bit(zip_strerror(archive)));
-        zip_discard(archive);
-        return false;
-    }
-
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(buffer.get(), &st) < 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer.get()) < 0) {
-        *error = QStringLiteral("Архив не создаётся: буфер не читается.");
-        return false;
-    }
-    zipBytes->resize(qsizetype(st.size));
-    const zip_int64_t got = zip_source_read(buffer.get(), zipBytes->data(), st.size);
-    zip_source_close(buffer.get());
-    if (got != zip_int64_t(st.size)) {
-        *error = QStringLiteral("Архив не создаётся: буфер не читается.");
+    const int closed = zipClose(archive, nullptr);
+    if (code != ZIP_OK || closed != ZIP_OK) {
+        *error = QStringLiteral("Архив не создаётся (ошибка %1).").arg(code != ZIP_OK ? code : closed);
         return false;
     }
     return true;

@@ -27,12 +27,14 @@ TChannelWeek channel(const QString &name, const QList<QPair<QDateTime, QString>>
 }
 
 // The archive as a reader sees it: entry names as stored (raw bytes), whether
-// any entry is marked UTF-8, and each entry's contents.
+// any entry is marked UTF-8, whether all are made "by DOS" (so unmarked names
+// are read in the DOS code page), and each entry's contents.
 struct Archive
 {
     QList<QByteArray> names;
     QList<QByteArray> contents;
     bool anyUtf8Flag = false;
+    bool allMadeByDos = true;
 };
 
 bool readArchive(const QString &path, Archive *out)
@@ -41,9 +43,12 @@ bool readArchive(const QString &path, Archive *out)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = f.readAll();
-    // General-purpose flag bit 11 of each central directory header.
-    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4))
+    // General-purpose flag bit 11 and the host of "version made by" (0: DOS)
+    // of each central directory header.
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
         out->anyUtf8Flag |= (qFromLittleEndian<quint16>(bytes.constData() + at + 8) & 0x0800) != 0;
+        out->allMadeByDos &= bytes.at(at + 5) == 0;
+    }
 
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
@@ -128,6 +133,7 @@ private slots:
             names.append(cp866(n));
         QCOMPARE(names, QStringList({"Первый канал.pdt", "Первый канал.ndx", "Sport 1.pdt", "Sport 1.ndx"}));
         QVERIFY(!archive.anyUtf8Flag);
+        QVERIFY(archive.allMadeByDos);
         // Code page 866, not Windows-1251: "П" is 0x8F there.
         QCOMPARE(archive.names[0].at(0), char(0x8F));
 
