@@ -23,8 +23,8 @@ int RunSkarvel(int argc, char *argv[])
 
     // Qt::AA_ShareOpenGLContexts is left unset on purpose, although WebEngine
     // asks for it: it makes the application open an OpenGL context at start,
-    // which cost more than the rest of the start together. The page area's
-    // browser, loaded later, renders without it.
+    // which cost more than the rest of the start together. The page area
+    // opens the shared context itself, just before it loads the browser.
     QApplication app(argc, argv);
     SetUpSkarvelApplication();
 
