@@ -14,6 +14,7 @@ class QLabel;
 class QProgressBar;
 class QSpinBox;
 class QListWidget;
+class QMimeData;
 class QPlainTextEdit;
 class QToolButton;
 class TCoalescedText;
@@ -60,6 +61,12 @@ public:
     // false when a transfer or another guide is under way.
     bool OpenGuide(const QString &path);
     bool GuideRunning() const;
+    // A guide file dropped anywhere on the window opens as well: the one
+    // local .xml, .xml.gz or .xmltv file a drag carries (empty if none),
+    // whether the panel takes it now, and opening it.
+    static QString GuideFileOf(const QMimeData *mime);
+    bool TakesGuideDrop(const QMimeData *mime) const;
+    bool DropGuide(const QMimeData *mime);
     // The panel is entered: the button in force is shown, the download after a
     // check that listed channels, the update check otherwise.
     void Enter();
@@ -90,7 +97,6 @@ private:
     void RetranslateGuideControls();
     void LoadGuideOptions();
     void GuideFinished();
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // Of the three stacked buttons only this one is visible (none for null).
     void ShowOnly(QToolButton *button);
     void BeginStep(QToolButton *own);

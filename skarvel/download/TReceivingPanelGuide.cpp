@@ -30,8 +30,9 @@ namespace {
 const char *const offeredZones[] = {"UTC",          "Europe/Moscow", "Europe/Kyiv",   "Europe/Minsk",
                                     "Europe/Riga",  "Asia/Almaty",   "Europe/London", "Europe/Berlin"};
 
-// The one local guide file (.xml, .xml.gz, .xmltv) a drag carries, or empty.
-QString droppedFile(const QMimeData *mime)
+} // namespace
+
+QString TReceivingPanel::GuideFileOf(const QMimeData *mime)
 {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile())
         return QString();
@@ -41,8 +42,6 @@ QString droppedFile(const QMimeData *mime)
                            name.endsWith(QLatin1String(".xmltv"));
     return guideName && QFileInfo(path).isFile() ? path : QString();
 }
-
-} // namespace
 
 void TReceivingPanel::BuildGuideControls()
 {
@@ -83,11 +82,6 @@ void TReceivingPanel::BuildGuideControls()
     connect(OpenGuideButton, &QToolButton::clicked, this, &TReceivingPanel::OpenGuideButtonClick);
     connect(GuideCancelButton, &QToolButton::clicked, this, &TReceivingPanel::GuideCancelButtonClick);
 
-    // A guide file dropped anywhere on the window opens as well.
-    if (QWidget *w = window(); w && w != this) {
-        w->setAcceptDrops(true);
-        w->installEventFilter(this);
-    }
     RetranslateGuideControls();
     LoadGuideOptions();
 }
@@ -224,23 +218,13 @@ void TReceivingPanel::GuideFinished()
         emit ChannelsReceived();
 }
 
-bool TReceivingPanel::eventFilter(QObject *watched, QEvent *event)
+bool TReceivingPanel::TakesGuideDrop(const QMimeData *mime) const
 {
-    if (watched != window())
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (!droppedFile(drag->mimeData()).isEmpty() && !GuideRunning() && !transferring_) {
-            drag->acceptProposedAction();
-            return true;
-        }
-    } else if (event->type() == QEvent::Drop) {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const QString path = droppedFile(drop->mimeData());
-        if (!path.isEmpty() && OpenGuide(path)) {
-            drop->acceptProposedAction();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return !GuideFileOf(mime).isEmpty() && !GuideRunning() && !transferring_;
+}
+
+bool TReceivingPanel::DropGuide(const QMimeData *mime)
+{
+    const QString path = GuideFileOf(mime);
+    return !path.isEmpty() && OpenGuide(path);
 }

@@ -31,6 +31,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,6 +105,7 @@ void TSkarvelForm::FormCreate()
 {
     resize(660, 487);
     setMinimumSize(617, 418);
+    setAcceptDrops(true);
     setWindowTitle(QStringLiteral("Skarvel v.2.53"));
     OpenSettingsStore();
     BuildMenu();
@@ -602,6 +605,24 @@ void TSkarvelForm::FormShow()
     ShowDateLabels();
     // The converter is built in: its settings file alone offers the export.
     FlatButton2->setVisible(WeekExport::ExportOffered());
+}
+
+void TSkarvelForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void TSkarvelForm::dragMoveEvent(QDragMoveEvent *event)
+{
+    // Only a guide file reaches the receiving panel (built then, if need be).
+    if (!TReceivingPanel::GuideFileOf(event->mimeData()).isEmpty() && Panel6->TakesGuideDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TSkarvelForm::dropEvent(QDropEvent *event)
+{
+    if (!TReceivingPanel::GuideFileOf(event->mimeData()).isEmpty() && Panel6->DropGuide(event->mimeData()))
+        event->acceptProposedAction();
 }
 
 void TSkarvelForm::closeEvent(QCloseEvent *event)

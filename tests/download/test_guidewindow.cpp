@@ -4,6 +4,7 @@
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "skarvel/listings/ImportTexts.h"
+#include "skarvel/listings/XmltvImport.h"
 #include "skarvel/shell/TDialogs.h"
 #include "tests/download/ReceivingRig.h"
 
@@ -149,7 +150,10 @@ private slots:
     {
         TReceivingRig w;
         TSkarvelForm *f = w.Form();
-        moscow(f->Panel6);
+        // The zone and day start remembered from an earlier guide; the
+        // receiving panel is not built yet, and the window takes the drop.
+        QVERIFY(TXmltvImport::SaveOptions(*f->Settings(), QStringLiteral("+03:00"), 6));
+        QVERIFY(!f->Panel6.IsBuilt());
         w.Dir().Write("guide.xml", guide);
         w.Dir().Write("notes.txt", "not a guide");
         QMimeData mime;
