@@ -84,6 +84,8 @@ TSkarvelForm::~TSkarvelForm()
 {
     if (!closed_)
         KeepAndClose();
+    // Nothing the session still says may build a panel now.
+    transfer_->disconnect(this);
     // The panels go first, while what they share still exists.
     delete takeCentralWidget();
 }
