@@ -3,9 +3,9 @@
 // and index written), each against curl -0 fetching the same files one after
 // another in one process.
 #include "common/TextFile.h"
-#include "skarvel/download/THttpSession.h"
-#include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/net/THttpSession.h"
+#include "skarvel/widgets/TDialogs.h"
+#include "common/TTextTable.h"
 #include "tests/download/ReceivingRig.h"
 #include "tests/support/TestServers.h"
 

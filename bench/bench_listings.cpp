@@ -1,6 +1,6 @@
 // Opening a channel's week and reading the store at start-up.
 #include "common/TextFile.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/WeekStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The program's start as the user sees it, up to the first paint of its main
 // window, on whatever program directory it is started in.
 #include "bench/FirstPaint.h"
-#include "skarvel/shell/TSkarvelApp.h"
-#include "skarvel/shell/TSkarvelForm.h"
+#include "skarvel/app/TSkarvelApp.h"
+#include "skarvel/app/TSkarvelForm.h"
 
 #include <QApplication>
 

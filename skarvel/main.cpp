@@ -1,5 +1,5 @@
-#include "skarvel/listings/ImportCommand.h"
-#include "skarvel/shell/TSkarvelApp.h"
+#include "skarvel/store/ImportCommand.h"
+#include "skarvel/app/TSkarvelApp.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,3 +1,4 @@
+#include "skarvel/net/ListingsAddress.h"
 #include "skarvel/download/TListingsTransfer.h"
 
 #include "common/Messages.h"
@@ -5,8 +6,8 @@
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
-#include "skarvel/download/TTransferSession.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/net/TTransferSession.h"
+#include "common/TTextTable.h"
 
 #include <QFileInfo>
 
@@ -47,7 +48,7 @@ TListingsTransfer::TListingsTransfer(TTransferSession &transfer, const std::uniq
 QString TListingsTransfer::OpenListingsSession(const QString &listingsAddress)
 {
     QString error;
-    const QString base = TListingsUpdater::NormalizeBaseUrl(listingsAddress, &error);
+    const QString base = ListingsAddress::NormalizeBaseUrl(listingsAddress, &error);
     if (base.isEmpty()) {
         Raise(error + QStringLiteral("\n\n") + whereSet());
         return QString();

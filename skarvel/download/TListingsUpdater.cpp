@@ -5,7 +5,7 @@
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/WeekStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,28 +22,6 @@ QString describe(const QString &what, const QString &path)
 }
 
 } // namespace
-
-QString TListingsUpdater::DefaultListingsUrl()
-{
-    return SettingsKeys::ListingsUrl.Default();
-}
-
-QString TListingsUpdater::NormalizeBaseUrl(const QString &text, QString *error)
-{
-    QString t = text.trimmed();
-    const QUrl url(t, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty()) {
-        *error = Messages::Say("The listings server address \"%1\" is not an http:// or https:// address",
-                               "Адрес сервера телепрограмм \"%1\" не является адресом http:// или https://")
-                     .arg(text);
-        return QString();
-    }
-    if (!t.endsWith(QLatin1Char('/')))
-        t += QLatin1Char('/');
-    return t;
-}
 
 QList<QByteArray> TListingsUpdater::SplitBodyLines(const QByteArray &body)
 {

@@ -16,13 +16,6 @@ public:
     static constexpr const char *PassingWeekFile = "ttt.txt";
     static constexpr const char *ErrorLogFile = "error.dat";
 
-    // Address of the listings directory when the settings hold none: the
-    // local demo server.
-    static QString DefaultListingsUrl();
-    // The address with a final "/" added when it lacks one; empty with an error
-    // when it is not an http:// or https:// address with a host.
-    static QString NormalizeBaseUrl(const QString &text, QString *error);
-
     enum class Result { Ok, Refused, FileError };
 
     // The body's lines, ended by CR LF, LF or CR.

@@ -1,11 +1,11 @@
 #include "skarvel/download/TReceivingPanel.h"
 
 #include "skarvel/download/TForm7.h"
-#include "skarvel/download/TTransferSession.h"
-#include "skarvel/shell/Controls.h"
-#include "skarvel/shell/TCoalescedText.h"
-#include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/net/TTransferSession.h"
+#include "skarvel/widgets/Controls.h"
+#include "skarvel/widgets/TCoalescedText.h"
+#include "skarvel/widgets/TDialogs.h"
+#include "common/TTextTable.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "skarvel/download/TListingsTransfer.h"
-#include "skarvel/shell/Controls.h"
+#include "skarvel/widgets/Controls.h"
 
 #include <QWidget>
 #include <functional>

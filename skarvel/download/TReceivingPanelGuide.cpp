@@ -3,11 +3,11 @@
 #include "skarvel/download/TReceivingPanel.h"
 
 #include "common/TSettingsStore.h"
-#include "skarvel/listings/ImportTexts.h"
-#include "skarvel/listings/XmltvImportTask.h"
-#include "skarvel/shell/Controls.h"
-#include "skarvel/shell/TCoalescedText.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/store/ImportTexts.h"
+#include "skarvel/store/XmltvImportTask.h"
+#include "skarvel/widgets/Controls.h"
+#include "skarvel/widgets/TCoalescedText.h"
+#include "skarvel/widgets/TDialogs.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>

@@ -3,8 +3,8 @@
 #include "skarvel/export/JtvExport.h"
 #include "skarvel/export/WeekExport.h"
 #include "skarvel/export/XmltvExport.h"
-#include "skarvel/shell/FlatButton.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/widgets/FlatButton.h"
+#include "skarvel/widgets/TDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "skarvel/export/WeekExport.h"
 
-#include "skarvel/listings/TimeText.h"
+#include "skarvel/store/TimeText.h"
 
 #include <QFile>
 #include <QRegularExpression>

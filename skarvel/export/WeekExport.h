@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/WeekStore.h"
 
 #include <QDateTime>
 #include <QList>

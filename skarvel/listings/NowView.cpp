@@ -1,9 +1,9 @@
 #include "skarvel/listings/NowView.h"
 
 #include "common/WeekNaming.h"
-#include "skarvel/listings/TimeText.h"
-#include "skarvel/listings/WeekStore.h"
-#include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/store/TimeText.h"
+#include "skarvel/store/WeekStore.h"
+#include "skarvel/store/TSelectionStore.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "skarvel/listings/ProgrammeSearch.h"
 
 #include "common/TextFile.h"
-#include "skarvel/listings/TimeText.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/TimeText.h"
+#include "skarvel/store/WeekStore.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 
 #include "common/TClock.h"
 #include "skarvel/listings/NowView.h"
-#include "skarvel/listings/TShownWeek.h"
-#include "skarvel/selection/TSelectionMarking.h"
-#include "skarvel/shell/Controls.h"
-#include "skarvel/shell/FormStorage.h"
-#include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/store/TShownWeek.h"
+#include "skarvel/listings/TSelectionMarking.h"
+#include "skarvel/widgets/Controls.h"
+#include "skarvel/widgets/FormStorage.h"
+#include "skarvel/widgets/TDialogs.h"
+#include "common/TTextTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

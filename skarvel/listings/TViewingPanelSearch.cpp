@@ -3,9 +3,9 @@
 // day with the programme highlighted, ready to be marked.
 #include "skarvel/listings/TViewingPanel.h"
 
-#include "skarvel/listings/ImportTexts.h"
-#include "skarvel/listings/TShownWeek.h"
-#include "skarvel/selection/TSelectionMarking.h"
+#include "skarvel/store/ImportTexts.h"
+#include "skarvel/store/TShownWeek.h"
+#include "skarvel/listings/TSelectionMarking.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

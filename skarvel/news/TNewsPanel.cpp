@@ -6,10 +6,10 @@
 #include "skarvel/news/TNewsCache.h"
 #include "skarvel/news/TNewsTextArea.h"
 #include "skarvel/news/TNewsTransfer.h"
-#include "skarvel/shell/Controls.h"
-#include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TListingFont.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/widgets/Controls.h"
+#include "skarvel/widgets/TDialogs.h"
+#include "skarvel/widgets/TListingFont.h"
+#include "common/TTextTable.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "skarvel/news/TNewsPageView.h"
 #include "skarvel/news/TNewsWorkflow.h"
-#include "skarvel/shell/Controls.h"
+#include "skarvel/widgets/Controls.h"
 
 #include <QSize>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "skarvel/news/TNewsTransfer.h"
 
 #include "common/Messages.h"
-#include "skarvel/download/TTransferSession.h"
+#include "skarvel/net/TTransferSession.h"
 
 bool TNewsTransfer::IsBusy() const
 {

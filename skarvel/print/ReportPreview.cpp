@@ -1,6 +1,6 @@
 #include "skarvel/print/ReportPreview.h"
 
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/widgets/TDialogs.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "common/Messages.h"
 
-#include "skarvel/listings/TimeText.h"
-#include "skarvel/listings/WeekStore.h"
-#include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/store/TimeText.h"
+#include "skarvel/store/WeekStore.h"
+#include "skarvel/store/TSelectionStore.h"
 
 namespace ReportText {
 

@@ -2,15 +2,15 @@
 
 #include "common/ProductHome.h"
 #include "common/TSettingsStore.h"
-#include "skarvel/listings/TShownWeek.h"
+#include "skarvel/store/TShownWeek.h"
 #include "skarvel/print/ReportLayout.h"
 #include "skarvel/print/ReportPreview.h"
 #include "skarvel/print/ReportText.h"
-#include "skarvel/shell/Controls.h"
-#include "skarvel/shell/FormStorage.h"
-#include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TListingFont.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/widgets/Controls.h"
+#include "skarvel/widgets/FormStorage.h"
+#include "skarvel/widgets/TDialogs.h"
+#include "skarvel/widgets/TListingFont.h"
+#include "common/TTextTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

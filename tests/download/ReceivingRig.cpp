@@ -2,7 +2,7 @@
 
 #include "common/TSettingsStore.h"
 #include "skarvel/download/TForm7.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/widgets/TDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // dropped on the window, and the options kept for the next time.
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
-#include "skarvel/listings/ImportTexts.h"
-#include "skarvel/listings/XmltvImport.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/store/ImportTexts.h"
+#include "skarvel/store/XmltvImport.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/download/ReceivingRig.h"
 
 #include <QComboBox>

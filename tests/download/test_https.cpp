@@ -3,9 +3,9 @@
 // certificate that nobody trusts.
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
-#include "skarvel/download/THttpSession.h"
+#include "skarvel/net/THttpSession.h"
 #include "skarvel/download/TListingsTransfer.h"
-#include "skarvel/download/TTransferSession.h"
+#include "skarvel/net/TTransferSession.h"
 #include "tests/support/TStoreBuilder.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/TestSupport.h"

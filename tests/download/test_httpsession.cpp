@@ -3,7 +3,7 @@
 #include "common/Messages.h"
 #include "common/ProductHome.h"
 #include "common/TextFile.h"
-#include "skarvel/download/THttpSession.h"
+#include "skarvel/net/THttpSession.h"
 #include "tests/support/TestServers.h"
 
 #include <QSignalSpy>

@@ -2,6 +2,7 @@
 #include "common/Messages.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
+#include "skarvel/net/ListingsAddress.h"
 #include "skarvel/download/TListingsUpdater.h"
 #include "tests/support/TestSupport.h"
 
@@ -169,14 +170,14 @@ void TestListingsUpdater::baseUrl()
     QFETCH(QString, text);
     QFETCH(QString, url);
     QString error;
-    QCOMPARE(TListingsUpdater::NormalizeBaseUrl(text, &error), url);
+    QCOMPARE(ListingsAddress::NormalizeBaseUrl(text, &error), url);
     QCOMPARE(error.isEmpty(), !url.isEmpty());
     if (url.isEmpty()) {
         // Says what is expected, in the interface language, and names what was typed.
         QVERIFY2(error.contains("http:// or https://") && error.contains(text), qPrintable(error));
         Messages::SetRussian(true);
         QString russian;
-        TListingsUpdater::NormalizeBaseUrl(text, &russian);
+        ListingsAddress::NormalizeBaseUrl(text, &russian);
         Messages::SetRussian(false);
         QVERIFY2(russian.contains("http:// или https://") && russian.contains(text), qPrintable(russian));
     }

@@ -1,8 +1,8 @@
 // Transfers through tinyproxy with Basic authentication to nginx, from the
 // session alone and from the window with the proxy fields of the settings panel.
-#include "skarvel/shell/TTextTable.h"
-#include "skarvel/download/THttpSession.h"
-#include "skarvel/shell/TDialogs.h"
+#include "common/TTextTable.h"
+#include "skarvel/net/THttpSession.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/TestServers.h"
 #include "tests/download/ReceivingRig.h"
 

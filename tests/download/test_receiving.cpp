@@ -1,8 +1,8 @@
 // The update check and the channel download through the real window against
 // nginx serving a listings directory.
 #include "common/TextFile.h"
-#include "skarvel/shell/TTextTable.h"
-#include "skarvel/shell/TDialogs.h"
+#include "common/TTextTable.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/TestServers.h"
 #include "tests/download/ReceivingRig.h"
 

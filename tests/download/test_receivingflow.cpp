@@ -1,9 +1,9 @@
 // What the receiving panel tells and offers around its two steps: after a
 // failure, on a cancel, while connecting, when it is left and entered again,
 // and to a screen reader.
-#include "skarvel/download/THttpSession.h"
-#include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/net/THttpSession.h"
+#include "skarvel/widgets/TDialogs.h"
+#include "common/TTextTable.h"
 #include "tests/support/TestServers.h"
 #include "tests/download/ReceivingRig.h"
 

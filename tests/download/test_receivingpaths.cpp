@@ -1,9 +1,9 @@
 // The failure, refusal, time-out and abort paths of the update check and the
 // download through the real window, against a scripted local server.
 #include "common/TextFile.h"
-#include "skarvel/shell/TTextTable.h"
-#include "skarvel/download/THttpSession.h"
-#include "skarvel/shell/TDialogs.h"
+#include "common/TTextTable.h"
+#include "skarvel/net/THttpSession.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/TestServers.h"
 #include "tests/download/ReceivingRig.h"
 

@@ -2,8 +2,8 @@
 // of the program's files, empty week labels, names that need escaping in an
 // address, dates with a line end, and a last week gone from the disk.
 #include "common/TextFile.h"
-#include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/widgets/TDialogs.h"
+#include "common/TTextTable.h"
 #include "tests/support/TestServers.h"
 #include "tests/download/ReceivingRig.h"
 

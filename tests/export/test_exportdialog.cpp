@@ -1,5 +1,5 @@
 #include "skarvel/export/TForm3.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/TestSupport.h"
 
 #include <QListWidget>

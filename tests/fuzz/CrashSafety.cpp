@@ -11,10 +11,10 @@
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/download/TListingsUpdater.h"
-#include "skarvel/listings/Administration.h"
-#include "skarvel/listings/TimeShift.h"
-#include "skarvel/listings/WeekStore.h"
-#include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/store/Administration.h"
+#include "skarvel/store/TimeShift.h"
+#include "skarvel/store/WeekStore.h"
+#include "skarvel/store/TSelectionStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 // files inside the week directory, and never the store's own files.
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
-#include "skarvel/listings/Administration.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/Administration.h"
+#include "skarvel/store/WeekStore.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QSet>

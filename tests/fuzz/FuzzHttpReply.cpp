@@ -2,7 +2,7 @@
 // sizes the input chooses, then the connection closes. Promise: the session
 // returns (never hangs, never crashes), follows redirects only to the
 // loopback server, and a received body is the reply's own bytes.
-#include "skarvel/download/THttpSession.h"
+#include "skarvel/net/THttpSession.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QCoreApplication>

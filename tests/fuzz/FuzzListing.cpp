@@ -3,8 +3,8 @@
 // views hold exactly the file's blocks, each line corrected by the rule, and
 // nothing outside the program directory is touched.
 #include "common/TextFile.h"
-#include "skarvel/listings/TimeText.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/TimeText.h"
+#include "skarvel/store/WeekStore.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/download/TListingsUpdater.h"
-#include "skarvel/listings/TimeText.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/TimeText.h"
+#include "skarvel/store/WeekStore.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "skarvel/listings/XmltvGuide.h"
+#include "skarvel/store/XmltvGuide.h"
 
 #include <QFile>
 

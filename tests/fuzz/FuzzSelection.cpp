@@ -7,8 +7,8 @@
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "dromlet/TSelectionAlarm.h"
-#include "skarvel/listings/TimeText.h"
-#include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/store/TimeText.h"
+#include "skarvel/store/TSelectionStore.h"
 #include "tests/dromlet/RecordingOutputs.h"
 #include "tests/fuzz/FuzzSupport.h"
 

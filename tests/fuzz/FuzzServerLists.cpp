@@ -5,7 +5,7 @@
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/download/TListingsUpdater.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/WeekStore.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -3,8 +3,8 @@
 // line of other channels stays byte for byte in its place, and so do their
 // corrections; a refused name changes nothing.
 #include "common/TextFile.h"
-#include "skarvel/listings/TimeShift.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/TimeShift.h"
+#include "skarvel/store/WeekStore.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QMap>

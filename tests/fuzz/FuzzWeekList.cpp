@@ -4,8 +4,8 @@
 // line byte for byte, and touches nothing outside the program directory.
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
-#include "skarvel/listings/Administration.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/Administration.h"
+#include "skarvel/store/WeekStore.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // Deleting weeks and channels and sorting the settings channel list.
 #include "common/TSettingsStore.h"
-#include "skarvel/listings/Administration.h"
-#include "skarvel/selection/TSelectionStore.h"
-#include "skarvel/shell/TDialogs.h"
-#include "skarvel/shell/TTextTable.h"
+#include "skarvel/store/Administration.h"
+#include "skarvel/store/TSelectionStore.h"
+#include "skarvel/widgets/TDialogs.h"
+#include "common/TTextTable.h"
 #include "tests/support/WindowPanels.h"
 #include "tests/support/TStoreBuilder.h"
 #include "tests/support/TestSupport.h"

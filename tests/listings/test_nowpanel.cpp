@@ -1,6 +1,6 @@
 // The "Now" button and its hours-ahead spin box in the real window.
 #include "common/TClock.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/WindowPanels.h"
 #include "tests/support/TWindowRig.h"
 

@@ -1,6 +1,6 @@
 // Finding programmes of the shown week by the words of their line.
 #include "skarvel/listings/ProgrammeSearch.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/WeekStore.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest>

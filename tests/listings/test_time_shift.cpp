@@ -1,9 +1,9 @@
 // The time-shift table writer and the editor on the settings panel.
 #include "common/TClock.h"
 #include "common/TextFile.h"
-#include "skarvel/listings/TimeShift.h"
-#include "skarvel/listings/WeekStore.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/store/TimeShift.h"
+#include "skarvel/store/WeekStore.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/WindowPanels.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The viewing panel in the real window: channel loading, the view rule and
 // week switching, on a small store in a temporary program directory.
 #include "common/TClock.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/WindowPanels.h"
 #include "tests/support/TWindowRig.h"
 

@@ -2,8 +2,8 @@
 // types, opening a result highlighted and ready to be marked, the keyboard.
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
-#include "skarvel/listings/ImportTexts.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/store/ImportTexts.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowPanels.h"
 

@@ -1,5 +1,5 @@
-#include "skarvel/listings/TimeText.h"
-#include "skarvel/listings/WeekStore.h"
+#include "skarvel/store/TimeText.h"
+#include "skarvel/store/WeekStore.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest>

@@ -6,8 +6,8 @@
 #include "common/WeekNaming.h"
 #include "skarvel/download/TListingsUpdater.h"
 #include "skarvel/listings/NowView.h"
-#include "skarvel/listings/WeekStore.h"
-#include "skarvel/listings/XmltvImport.h"
+#include "skarvel/store/WeekStore.h"
+#include "skarvel/store/XmltvImport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 // Opening a guide off the caller's thread: progress, the question on the
 // caller's thread, cancel, and a task destroyed while it runs.
-#include "skarvel/listings/XmltvImportTask.h"
+#include "skarvel/store/XmltvImportTask.h"
 #include "common/TextFile.h"
 #include "tests/support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "skarvel/news/TNewsCache.h"
 #include "skarvel/news/TNewsPageView.h"
 #include "skarvel/news/TNewsTextArea.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowPanels.h"

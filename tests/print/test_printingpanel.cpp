@@ -3,9 +3,9 @@
 // print button up to the preview window.
 #include "common/ProductHome.h"
 #include "common/TClock.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/WindowPanels.h"
-#include "skarvel/shell/TTextTable.h"
+#include "common/TTextTable.h"
 #include "tests/support/TWindowRig.h"
 
 #include "skarvel/print/ReportPreview.h"

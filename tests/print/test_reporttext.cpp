@@ -1,6 +1,6 @@
 // The report texts of the two printouts.
 #include "skarvel/print/ReportText.h"
-#include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/store/TSelectionStore.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest>

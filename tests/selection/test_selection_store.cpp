@@ -1,6 +1,6 @@
 // The selection store and the marking steps on plain lines.
-#include "skarvel/selection/SelectionSteps.h"
-#include "skarvel/selection/TSelectionStore.h"
+#include "skarvel/store/SelectionSteps.h"
+#include "skarvel/store/TSelectionStore.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest>

@@ -2,8 +2,8 @@
 // the day views and selection lists, files checked byte for byte.
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
-#include "skarvel/selection/TSelectionMarking.h"
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/listings/TSelectionMarking.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/WindowPanels.h"
 #include "tests/support/TWindowRig.h"
 

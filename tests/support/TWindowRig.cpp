@@ -1,6 +1,6 @@
 #include "tests/support/TWindowRig.h"
 
-#include "skarvel/shell/TDialogs.h"
+#include "skarvel/widgets/TDialogs.h"
 
 #include <QtTest>
 

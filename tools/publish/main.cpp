@@ -1,6 +1,6 @@
 // skarvel-publish: turns an XMLTV file into the directory a listings server
 // offers to the receiving panel.
-#include "skarvel/listings/XmltvGuide.h"
+#include "skarvel/store/XmltvGuide.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "skarvel/app/LazyPanel.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TFormStorage;
+class TLinksMenu;
+class TListingFont;
+class TNewsPanel;
+class TPrintingPanel;
+class TReceivingPanel;
+class TSettingsPanel;
+class TSettingsStore;
+class TShownWeek;
+class TTransferSession;
+class TViewingPanel;
+
+// The main window: the top strip with the clock, the week list and the panel
+// buttons, the menu, and the five panels in one stack. Each panel is its own
+// class with its controls as members named as in the design; the window owns
+// what the panels share and holds every effect of one panel on another in
+// WirePanels() and, for the panels built when first reached, their Build
+// functions.
+class TSkarvelForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TSkarvelForm(QWidget *parent = nullptr);
+    ~TSkarvelForm() override;
+
+    QFrame *Panel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *RxClock1 = nullptr;
+    QToolButton *FlatSpeedButton11 = nullptr;
+    QToolButton *FlatSpeedButton12 = nullptr;
+    QToolButton *FlatSpeedButton13 = nullptr;
+    QToolButton *FlatSpeedButton14 = nullptr;
+    QToolButton *FlatSpeedButton36 = nullptr;
+    QComboBox *FlatComboBox1 = nullptr;
+    QFrame *Panel3 = nullptr;
+    QStackedWidget *PanelStack = nullptr;
+    // The links and help menus; N1, N14 and N6 are its menus.
+    TLinksMenu *LinksMenu = nullptr;
+    QMenu *N1 = nullptr;
+    QMenu *N14 = nullptr;
+    QMenu *N6 = nullptr;
+    QAction *N5 = nullptr;
+
+    // The viewer is the first screen and the settings panel holds what the
+    // start restores (language, proxy, autostart); the other three are built
+    // when first reached.
+    TViewingPanel *Panel2 = nullptr;
+    TLazyPanel<TReceivingPanel> Panel6{[this] { return BuildReceivingPanel(); }};
+    TSettingsPanel *Panel4 = nullptr;
+    TLazyPanel<TPrintingPanel> Panel5{[this] { return BuildPrintingPanel(); }};
+    TLazyPanel<TNewsPanel> Panel10{[this] { return BuildNewsPanel(); }};
+    // The export buttons of the settings panel: FlatButton2 is shown where
+    // the converter's settings are installed; FlatButton3 stays hidden.
+    QPushButton *FlatButton2 = nullptr;
+    QPushButton *FlatButton3 = nullptr;
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void N5Click();
+    void FlatButton2Click();
+    void ShowPanel(QWidget *panel);
+    void FlatSpeedButton11Click();
+    void FlatSpeedButton12Click();
+    void FlatSpeedButton13Click();
+    void FlatSpeedButton14Click();
+    void FlatSpeedButton36Click();
+    void FlatComboBox1Change();
+    void LoadWeekView();
+    // Fills the channel lists of every panel from the week's "aplp.dat".
+    bool ReadChannelIndex(const QString &weekDir);
+    // The form storage restores the placement before the window first appears.
+    void setVisible(bool visible) override;
+
+    // Null once the window has closed.
+    TSettingsStore *Settings() const { return settings_.get(); }
+    // 0 for English, 200 for Russian; the same process-wide value TextOf uses.
+    int LanguageOffset() const;
+    // Reports an input/output or settings failure; the handler stops after it.
+    void ReportError(const QString &text);
+    TShownWeek &ShownWeek() const { return *week_; }
+    TTransferSession &Transfer() const { return *transfer_; }
+    TListingFont &ListingFont() const { return *font_; }
+    TFormStorage &FormStorage1() const { return *storage_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // A guide file dropped anywhere on the window goes to the receiving panel.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void OpenSettingsStore();
+    void FirstRunOrRestore();
+    void BuildLinksMenu();
+    void ApplyStartupLanguage();
+    bool FillWeekList();
+    void LoadSelectionLists(const QString &weekDir);
+    // Date and weekday labels of the clock box, in the current language.
+    void ShowDateLabels();
+    bool SaveListingFont();
+    void SaveAtClose();
+    void KeepAndClose();
+    // Window placement and stored properties in section "fm".
+    void RestoreFormStorage();
+    void SaveFormStorage();
+    void BuildMenu();
+    void BuildTopStrip();
+    void BuildPanels();
+    TReceivingPanel *BuildReceivingPanel();
+    TPrintingPanel *BuildPrintingPanel();
+    TNewsPanel *BuildNewsPanel();
+    // A panel built after the start joins the stack in the language in force,
+    // with its kept values restored.
+    void AddLatePanel(QWidget *panel);
+    void BuildExportButtons();
+    void WirePanels();
+    void WireReceivingPanel(TReceivingPanel *panel);
+    void RetranslateUi();
+    void UpdateClock();
+
+    std::unique_ptr<TSettingsStore> settings_;
+    std::unique_ptr<TShownWeek> week_;
+    std::unique_ptr<TTransferSession> transfer_;
+    std::unique_ptr<TListingFont> font_;
+    std::unique_ptr<TFormStorage> storage_;
+    QButtonGroup *panelButtons_ = nullptr;
+    QTimer *clockTimer_ = nullptr;
+    bool closed_ = false;
+    bool formStorageRestored_ = false;
+    bool formStorageSaved_ = false;
+};

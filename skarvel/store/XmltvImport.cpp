@@ -1,0 +1,214 @@
+#include "skarvel/store/XmltvImport.h"
+
+#include "common/Messages.h"
+#include "common/TSettingsStore.h"
+#include "common/TextFile.h"
+#include "common/WeekNaming.h"
+#include "skarvel/store/WeekStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+const QString Section = QStringLiteral("Main");
+const QString ZoneKey = QStringLiteral("XmltvZone");
+const QString DayStartKey = QStringLiteral("XmltvDayStart");
+
+// Files of one week are written this many between two progress reports.
+constexpr int Batch = 32;
+
+// Each file replaced whole; all of them reach the disk together with the
+// week's one sync, before the index names them.
+bool writeListings(const QString &weekDir, const QList<const TXmltvGuide::TWeekChannel *> &files, QString *error)
+{
+    for (const TXmltvGuide::TWeekChannel *c : files) {
+        QByteArray data;
+        for (const QByteArray &line : c->listing)
+            data += line + "\r\n";
+        if (!TextFile::WriteWholeDeferred(weekDir + c->fileName, data, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TXmltvGuide::TOptions TXmltvImport::LoadOptions(TSettingsStore &settings)
+{
+    TXmltvGuide::TOptions options;
+    const QTimeZone zone = TXmltvGuide::ZoneFrom(ZoneText(settings));
+    if (zone.isValid())
+        options.zone = zone;
+    const int dayStart = settings.ReadInteger(Section, DayStartKey, options.dayStartHour);
+    if (dayStart >= 0 && dayStart <= 23)
+        options.dayStartHour = dayStart;
+    return options;
+}
+
+QString TXmltvImport::ZoneText(TSettingsStore &settings)
+{
+    return settings.ReadText(Section, ZoneKey);
+}
+
+bool TXmltvImport::SaveOptions(TSettingsStore &settings, const QString &zoneText, int dayStartHour)
+{
+    return settings.WriteText(Section, ZoneKey, zoneText) && settings.WriteInteger(Section, DayStartKey, dayStartHour);
+}
+
+bool TXmltvImport::Read(const QString &path, QString *error, const TXmltvGuide::TProgress &progress)
+{
+    QByteArray xml;
+    if (!TXmltvGuide::ReadFile(path, &xml, error))
+        return false;
+    QString why;
+    if (guide_.Read(xml, &why, progress))
+        return true;
+    cancelled_ = guide_.Cancelled();
+    *error = cancelled_ ? why : QStringLiteral("%1:%2").arg(QDir::toNativeSeparators(path), why);
+    return false;
+}
+
+bool TXmltvImport::Plan(QList<TWeekPlan> *plans, QString *error)
+{
+    plans->clear();
+    QSet<QString> registered;
+    const QString weekList = QLatin1String(WeekStore::WeekListFile);
+    if (QFile::exists(weekList)) {
+        QList<QByteArray> labels;
+        if (!TextFile::ReadLines(weekList, &labels, error))
+            return false;
+        for (const QByteArray &l : labels)
+            registered.insert(WeekNaming::WeekDirectoryOf(TextFile::Decode(l)));
+    }
+
+    for (const QDate &monday : guide_.Mondays()) {
+        TWeekPlan plan;
+        plan.monday = monday;
+        plan.label = TXmltvGuide::WeekLabel(monday);
+        plan.weekDir = WeekNaming::WeekDirectoryOf(plan.label);
+        plan.registered = registered.contains(plan.weekDir);
+        const QString index = plan.weekDir + QLatin1String(WeekStore::ChannelIndexFile);
+        plan.hasIndex = QFile::exists(index);
+        QHash<QString, QString> present;   // file name -> name in the index
+        if (plan.hasIndex) {
+            if (!TextFile::ReadLines(index, &plan.indexLines, error))
+                return false;
+            for (const QByteArray &line : plan.indexLines) {
+                const WeekStore::TChannelIndexEntry e = WeekStore::SplitIndexLine(TextFile::Decode(line));
+                if (e.hasFile && !present.contains(e.fileName))
+                    present.insert(e.fileName, e.name);
+            }
+        }
+        // A channel is the same when its listing file is: the index keeps the
+        // name the user knows it by (and its time correction with it).
+        for (TXmltvGuide::TWeekChannel &c : guide_.WeekChannels(monday)) {
+            const auto hit = present.constFind(c.fileName);
+            if (hit == present.constEnd()) {
+                plan.added.append(std::move(c));
+            } else {
+                plan.presentNames.append(*hit);
+                plan.present.append(std::move(c));
+            }
+        }
+        plans->append(std::move(plan));
+    }
+    return true;
+}
+
+bool TXmltvImport::Write(const QList<TWeekPlan> &plans, QString *error, const TXmltvGuide::TProgress &progress)
+{
+    summary_ = TSummary();
+    qint64 total = 0;
+    for (const TWeekPlan &p : plans)
+        total += p.added.size() + (p.replacePresent ? p.present.size() : 0);
+    qint64 done = 0;
+    bool stop = progress && !progress(0, total);
+
+    for (const TWeekPlan &p : plans) {
+        if (stop) {
+            cancelled_ = true;
+            break;
+        }
+        QList<const TXmltvGuide::TWeekChannel *> files;
+        for (const auto &c : p.added)
+            files.append(&c);
+        if (p.replacePresent)
+            for (const auto &c : p.present)
+                files.append(&c);
+        if (files.isEmpty() && p.registered && p.hasIndex) {
+            summary_.kept += int(p.present.size());
+            continue;
+        }
+        if (!QDir().mkpath(p.weekDir)) {
+            *error = Messages::Say("Cannot create the week directory: \"%1\"",
+                                   "Не удается создать каталог недели: «%1»")
+                         .arg(p.weekDir);
+            return false;
+        }
+        TextFile::RemoveReplaceLeftovers(p.weekDir);
+        // The week is not shown by anyone until its index names the files, so
+        // a stop between batches leaves no half-listed channel.
+        for (qsizetype from = 0; from < files.size(); from += Batch) {
+            if (!writeListings(p.weekDir, files.mid(from, Batch), error))
+                return false;
+            done += qMin<qsizetype>(Batch, files.size() - from);
+            if (progress && !progress(done, total))
+                stop = true;
+        }
+        if (!files.isEmpty() && !TextFile::SyncFileSystemOf(p.weekDir, error))
+            return false;
+        if (!p.added.isEmpty() || !p.hasIndex) {
+            QList<QByteArray> index = p.indexLines;
+            for (const auto &c : p.added)
+                index.append(c.indexLine);
+            if (!TextFile::WriteLines(p.weekDir + QLatin1String(WeekStore::ChannelIndexFile), index, error))
+                return false;
+        }
+        if (!p.registered) {
+            const QString weekList = QLatin1String(WeekStore::WeekListFile);
+            QList<QByteArray> labels;
+            if (QFile::exists(weekList) && !TextFile::ReadLines(weekList, &labels, error))
+                return false;
+            labels.append(p.label.toLatin1());
+            if (!TextFile::WriteLines(weekList, labels, error))
+                return false;
+            ++summary_.newWeeks;
+            summary_.registered.append(p.label);
+        }
+        ++summary_.weeks;
+        summary_.added += int(p.added.size());
+        (p.replacePresent ? summary_.replaced : summary_.kept) += int(p.present.size());
+    }
+    return true;
+}
+
+TXmltvImport::TResult TXmltvImport::Run(const QString &path, TOutputs *outputs, QString *error)
+{
+    // Reading is most of the work: 0..80 %, writing the rest.
+    const bool read = Read(path, error, [outputs](qint64 done, qint64 total) {
+        return outputs->Progress(total > 0 ? int(done * 80 / total) : 0);
+    });
+    if (!read)
+        return cancelled_ ? TResult::Cancelled : TResult::Unreadable;
+    QList<TWeekPlan> plans;
+    if (!Plan(&plans, error))
+        return TResult::Unreadable;
+    for (TWeekPlan &p : plans) {
+        if (p.present.isEmpty())
+            continue;
+        const TAnswer a = outputs->AskReplace(p);
+        if (a == TAnswer::Cancel) {
+            cancelled_ = true;
+            return TResult::Cancelled;
+        }
+        p.replacePresent = a == TAnswer::Replace;
+    }
+    const bool written = Write(plans, error, [outputs](qint64 done, qint64 total) {
+        return outputs->Progress(80 + (total > 0 ? int(done * 20 / total) : 20));
+    });
+    if (!written)
+        return TResult::WriteFailed;
+    return cancelled_ ? TResult::Cancelled : TResult::Done;
+}
