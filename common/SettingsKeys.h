@@ -30,6 +30,10 @@ inline constexpr TSettingsKey ListingsUrl{"Main", "ListingsUrl", "http://127.0.0
 // The product's home: the report header's address and the host the HTTP
 // session names (common/ProductHome.h).
 inline constexpr TSettingsKey HomePage{"Main", "homepage", "http://skarvel.example.org/"};
+// The last guide opened: the time zone shown and the hour its TV day starts
+// (no fixed default: the import's own options give it).
+inline constexpr TSettingsKey XmltvZone{"Main", "XmltvZone", ""};
+inline constexpr TSettingsKey XmltvDayStart{"Main", "XmltvDayStart", ""};
 
 inline constexpr TSettingsKey ProxyUse{"Proxy", "proxy", "0"};
 inline constexpr TSettingsKey ProxyHost{"Proxy", "host", ""};

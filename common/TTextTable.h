@@ -27,5 +27,6 @@ public:
     static QString FirstRunLanguage(int qlocaleLanguage);
 };
 
-// Shorthand used by every message of the program.
+// Entry id of the design's caption table in the interface language. Our own
+// texts (messages, accessible names) go through Messages::Say instead.
 QString TextOf(int id);

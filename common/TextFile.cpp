@@ -45,6 +45,11 @@ static QString describe(const QString &path, const QString &what)
     return QStringLiteral("%1: \"%2\"").arg(what, path);
 }
 
+QString CannotWrite(const QString &path)
+{
+    return describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
+}
+
 static bool readAll(const QString &path, QByteArray *data, QString *error)
 {
     QFile f(path);
@@ -103,7 +108,7 @@ bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
-            *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
+            *error = CannotWrite(path);
         return false;
     }
     return true;
@@ -118,7 +123,7 @@ bool WriteWholeDeferred(const QString &path, const QByteArray &bytes, QString *e
     // gets, or the replaced file's own.
     auto fail = [&] {
         if (error)
-            *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
+            *error = CannotWrite(path);
         return false;
     };
     QFile f;
@@ -202,7 +207,7 @@ bool AppendLine(const QString &path, const QByteArray &line, QString *error)
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite)) {
         if (error)
-            *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
+            *error = CannotWrite(path);
         return false;
     }
     // A hand-edited file may end without a line end: close its last line
@@ -220,7 +225,7 @@ bool AppendLine(const QString &path, const QByteArray &line, QString *error)
     data += line + "\r\n";
     if (!f.seek(size) || f.write(data) != data.size() || !f.flush()) {
         if (error)
-            *error = describe(path, Messages::Say("Cannot write file", "Не удается записать файл"));
+            *error = CannotWrite(path);
         return false;
     }
     return true;

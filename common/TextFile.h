@@ -24,6 +24,8 @@ bool ReadDecodedLines(const QString &path, QStringList *lines, QString *error);
 // rename), so a crash or a full disk never leaves it half-written. On failure
 // returns false and sets error to a message that names the file.
 bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error);
+// The one message of a failed write: 'Cannot write file: "PATH"' in the interface language.
+QString CannotWrite(const QString &path);
 
 // WriteWhole without waiting for the disk: the file is still replaced whole,
 // never half-written, but it is on disk for good only after SyncFileSystemOf.

@@ -1,5 +1,6 @@
 #include "skarvel/app/TAboutBox.h"
 
+#include "common/Messages.h"
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -34,7 +35,7 @@ TSecretPanel::TSecretPanel(const QStringList &lines, QWidget *parent) : QWidget(
 {
     setObjectName(QStringLiteral("SecretPanel1"));
     setBackground(this, Qt::white);
-    setAccessibleName(QStringLiteral("О программе"));
+    setAccessibleName(Messages::Say("About the program", "О программе"));
     setAccessibleDescription(lines.join(QLatin1Char(' ')).simplified());
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -156,7 +157,7 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
         link->installEventFilter(this);
         link->setAccessibleDescription(link->toolTip());
     }
-    ProgramIcon->setAccessibleName(QStringLiteral("Домашняя страница"));
+    ProgramIcon->setAccessibleName(Messages::Say("Home page", "Домашняя страница"));
     Label1->setAccessibleName(Label1->text().simplified());
     Label2->setAccessibleName(Label2->text().simplified());
     colourLinks(nullptr);

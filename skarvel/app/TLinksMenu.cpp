@@ -1,5 +1,6 @@
 #include "skarvel/app/TLinksMenu.h"
 
+#include "common/Messages.h"
 #include "common/TSettingsStore.h"
 #include "skarvel/app/TAboutBox.h"
 #include "skarvel/widgets/TDialogs.h"
@@ -88,7 +89,7 @@ void TLinksMenu::N8Click()
 {
     const QString help = LinksFile::HelpFileFor(TTextTable::LanguageOffset());
     if (!QFile::exists(help)) {
-        TDialogs::Message(owner_, QStringLiteral("Файл справки \"%1\" не найден.").arg(help));
+        TDialogs::Message(owner_, Messages::Say("The help file \"%1\" is not found.", "Файл справки \"%1\" не найден.").arg(help));
         return;
     }
     TAddressOpener::Open(QUrl::fromLocalFile(QFileInfo(help).absoluteFilePath()));
@@ -143,8 +144,10 @@ void TLinksMenu::LinkItemClick(const QString &caption)
         return;
     QUrl url;
     if (!LinksFile::IsOpenableAddress(address, &url)) {
-        TDialogs::Message(owner_, QStringLiteral("Адрес \"%1\" не открывается: из файла \"links\" открываются "
-                                                 "только адреса http, https и mailto.")
+        TDialogs::Message(owner_, Messages::Say("The address \"%1\" is not opened: the \"links\" file opens only "
+                                                "http, https and mailto addresses.",
+                                                "Адрес \"%1\" не открывается: из файла \"links\" открываются "
+                                                "только адреса http, https и mailto.")
                                       .arg(address.trimmed()));
         return;
     }

@@ -440,8 +440,8 @@ void TSkarvelForm::WirePanels()
         if (!receivingOnly)
             Panel10->Panel11->ShowProgressText(text);
     });
-    // When a session ends, and before a box, the last state is on screen
-    // (a panel not built yet has shown nothing).
+    // When a session ends, and before a box, the last state is on screen. The
+    // status above builds both panels, so each shows the session's last text.
     auto showLastState = [this] {
         if (Panel6.IsBuilt())
             Panel6->Panel7->Flush();

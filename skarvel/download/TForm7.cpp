@@ -1,5 +1,6 @@
 #include "skarvel/download/TForm7.h"
 
+#include "common/Messages.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +27,7 @@ TForm7::TForm7(QWidget *parent)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setAccessibleName(QStringLiteral("Неделя"));
+    ComboBox1->setAccessibleName(Messages::Say("Week", "Неделя"));
     Label1->setBuddy(ComboBox1);
     box->addWidget(ComboBox1);
 

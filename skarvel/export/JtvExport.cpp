@@ -1,8 +1,8 @@
 #include "skarvel/export/JtvExport.h"
 
+#include "common/Messages.h"
 #include "common/TextFile.h"
 
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -155,7 +155,7 @@ bool buildZip(const QList<QPair<QByteArray, QByteArray>> &entries, bool utf8Name
                               zipio::seek, zipio::close, zipio::error, &buffer};
     zipFile archive = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
     if (!archive) {
-        *error = QStringLiteral("Архив не создаётся.");
+        *error = Messages::Say("The archive cannot be created.", "Архив не создаётся.");
         return false;
     }
     zip_fileinfo info = {};
@@ -181,7 +181,7 @@ bool buildZip(const QList<QPair<QByteArray, QByteArray>> &entries, bool utf8Name
     }
     const int closed = zipClose(archive, nullptr);
     if (code != ZIP_OK || closed != ZIP_OK) {
-        *error = QStringLiteral("Архив не создаётся (ошибка %1).").arg(code != ZIP_OK ? code : closed);
+        *error = Messages::Say("The archive cannot be created (error %1).", "Архив не создаётся (ошибка %1).").arg(code != ZIP_OK ? code : closed);
         return false;
     }
     return true;
@@ -204,7 +204,8 @@ qint64 FileTimeOf(const QDateTime &wallClock)
 bool BuildChannelFiles(const WeekExport::TChannelWeek &channel, QByteArray *pdt, QByteArray *ndx, QString *error)
 {
     if (channel.programmes.size() > 0xFFFF) {
-        *error = QStringLiteral("Канал \"%1\": больше 65535 передач не помещается в JTV.").arg(channel.name);
+        *error = Messages::Say("Channel \"%1\": JTV holds no more than 65535 programmes.",
+                              "Канал \"%1\": больше 65535 передач не помещается в JTV.").arg(channel.name);
         return false;
     }
     *pdt = PdtHeader();
@@ -212,7 +213,8 @@ bool BuildChannelFiles(const WeekExport::TChannelWeek &channel, QByteArray *pdt,
     appendLe16(ndx, quint16(channel.programmes.size()));
     for (const WeekExport::TProgramme &p : channel.programmes) {
         if (pdt->size() > 0xFFFF) {
-            *error = QStringLiteral("Канал \"%1\": названия передач не помещаются в 64 КБ файла JTV.").arg(channel.name);
+            *error = Messages::Say("Channel \"%1\": the programme titles do not fit into the 64 KB of a JTV file.",
+                                  "Канал \"%1\": названия передач не помещаются в 64 КБ файла JTV.").arg(channel.name);
             return false;
         }
         const quint16 offset = quint16(pdt->size());
@@ -265,12 +267,7 @@ bool WriteArchive(const QString &path, const QList<WeekExport::TChannelWeek> &ch
     if (!buildZip(entries, options.utf8Names, &zipBytes, error))
         return false;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(zipBytes) != zipBytes.size() || !file.commit()) {
-        *error = QStringLiteral("Не удалось записать \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return TextFile::WriteWhole(path, zipBytes, error);
 }
 
 } // namespace JtvExport

@@ -1,5 +1,6 @@
 #include "skarvel/export/TForm3.h"
 
+#include "common/Messages.h"
 #include "skarvel/export/JtvExport.h"
 #include "skarvel/export/WeekExport.h"
 #include "skarvel/export/XmltvExport.h"
@@ -34,7 +35,7 @@ TForm3::TForm3(const QStringList &channelNames, const QString &weekDir, QWidget 
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setGeometry(8, 8, 281, 265);
-    CheckListBox1->setAccessibleName(QStringLiteral("Каналы для экспорта"));
+    CheckListBox1->setAccessibleName(Messages::Say("Channels to export", "Каналы для экспорта"));
 
     FlatSpeedButton1 = MakeFlatButton(this, QStringLiteral("FlatSpeedButton1"), QStringLiteral("Экспорт"));
     FlatSpeedButton1->setGeometry(8, 280, 137, 17);
@@ -94,7 +95,7 @@ void TForm3::FlatSpeedButton1Click()
     QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                        .filePath(weekName + QStringLiteral(".zip"));
     if (!TDialogs::ChooseSaveFile(this, QStringLiteral("Экспорт в JTV"),
-                                  QStringLiteral("Архив JTV (*.zip);;XMLTV (*.xml)"), &path))
+                                  Messages::Say("JTV archive (*.zip);;XMLTV (*.xml)", "Архив JTV (*.zip);;XMLTV (*.xml)"), &path))
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool xmltv = suffix == QLatin1String("xml");
@@ -107,7 +108,8 @@ void TForm3::FlatSpeedButton1Click()
         TDialogs::Error(this, error);
         return;
     }
-    TDialogs::Message(this, QStringLiteral("Экспортировано каналов: %1 (%2) в файл \"%3\".")
+    TDialogs::Message(this, Messages::Say("Channels exported: %1 (%2) to the file \"%3\".",
+                                         "Экспортировано каналов: %1 (%2) в файл \"%3\".")
                                 .arg(week.size())
                                 .arg(xmltv ? QStringLiteral("XMLTV") : QStringLiteral("JTV"))
                                 .arg(QDir::toNativeSeparators(path)));

@@ -1,8 +1,8 @@
 #include "skarvel/export/XmltvExport.h"
 
+#include "common/TextFile.h"
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamWriter>
 
@@ -132,12 +132,7 @@ bool WriteGuide(const QString &path, const QList<WeekExport::TChannelWeek> &chan
     xml.writeEndDocument();
 
     const QByteArray bytes = buffer.data();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Не удалось записать \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return TextFile::WriteWhole(path, bytes, error);
 }
 
 } // namespace XmltvExport

@@ -5,7 +5,6 @@
 #include "skarvel/news/NewsText.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace FeedSources {
 
@@ -98,12 +97,7 @@ QStringList BuildOreanda(const QString &body, const TFeedService &service)
 
 bool WriteOreandaCopy(const QString &folder, const QByteArray &body, QString *error)
 {
-    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(OreandaCopyName));
-    if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
-        return true;
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
-    return false;
+    return TextFile::WriteWhole(folder + QLatin1Char('/') + QLatin1String(OreandaCopyName), body, error);
 }
 
 QStringList BuildEzhePravda(const QString &body, const TFeedService &service)

@@ -25,7 +25,7 @@ struct TNewsSource
     enum class Area { Text, Page };
 
     QString button;           // object name of its button
-    QString handler;          // name of its click handler
+    QString handler;          // design name of its click handler (kept for the table's tests)
     QString caption;
     Area area = Area::Text;
     QString key;              // prefix of its settings

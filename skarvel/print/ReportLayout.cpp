@@ -1,5 +1,6 @@
 #include "skarvel/print/ReportLayout.h"
 
+#include "common/TextFile.h"
 #include "common/Messages.h"
 
 #include <QFontMetricsF>
@@ -321,7 +322,7 @@ bool WriteReportPdf(const QString &path, const ReportText::TReportText &text, co
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString());
+            *error = TextFile::CannotWrite(path);
         return false;
     }
     {
@@ -333,7 +334,7 @@ bool WriteReportPdf(const QString &path, const ReportText::TReportText &text, co
         QPainter painter;
         if (!painter.begin(&writer)) {
             if (error)
-                *error = QStringLiteral("\"%1\" cannot be written.").arg(path);
+                *error = TextFile::CannotWrite(path);
             return false;
         }
         if (!RenderReport(&painter, text, settings, [&writer] { return writer.newPage(); }, error))
@@ -342,7 +343,7 @@ bool WriteReportPdf(const QString &path, const ReportText::TReportText &text, co
     }
     if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString());
+            *error = TextFile::CannotWrite(path);
         return false;
     }
     return true;

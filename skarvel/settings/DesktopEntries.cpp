@@ -1,11 +1,11 @@
 #include "skarvel/settings/DesktopEntries.h"
 
+#include "common/TextFile.h"
 #include "common/Messages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace DesktopEntries {
@@ -18,16 +18,8 @@ bool WriteEntry(const QString &path, const QString &text, bool executable, QStri
         *error = Messages::Say("Cannot create the folder \"%1\".", "Не удается создать папку \"%1\".").arg(QFileInfo(path).absolutePath());
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = Messages::Say("Cannot write \"%1\": %2", "Не удается записать \"%1\": %2").arg(path, file.errorString());
+    if (!TextFile::WriteWhole(path, text.toUtf8(), error))
         return false;
-    }
-    file.write(text.toUtf8());
-    if (!file.commit()) {
-        *error = Messages::Say("Cannot write \"%1\": %2", "Не удается записать \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
     if (executable) {
         const QFileDevice::Permissions p = QFile::permissions(path) | QFileDevice::ExeOwner |
                                            QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;

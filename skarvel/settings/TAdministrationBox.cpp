@@ -98,8 +98,6 @@ TAdministrationBox::TAdministrationBox(TShownWeek &week, const std::unique_ptr<T
     FlatSpeedButton23->setEnabled(false);
     column->addWidget(FlatSpeedButton23);
 
-    ListBox2->setAccessibleName(QStringLiteral("Недели"));
-    ListBox1->setAccessibleName(QStringLiteral("Каналы"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setDragEnabled(true);
     ListBox1->setDragDropMode(QAbstractItemView::InternalMove);

@@ -1,5 +1,7 @@
 #include "skarvel/settings/TAlarmSettingsGroup.h"
 
+#include "common/Messages.h"
+
 #include "common/TSettingsStore.h"
 #include "skarvel/widgets/Controls.h"
 #include "skarvel/settings/DesktopEntries.h"
@@ -61,7 +63,6 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
     RxSpinEdit9->setSingleStep(1);
     RxSpinEdit9->setValue(0);
     RxSpinEdit9->setFixedWidth(49 + 10);
-    RxSpinEdit9->setAccessibleName(QStringLiteral("Сигнализировать за, минут до начала"));
     Label18->setBuddy(RxSpinEdit9);
     Label19 = MakeLabel(GroupBox4, QStringLiteral("Label19"), QStringLiteral("минут до начала"));
     auto *leadRow = new QHBoxLayout;
@@ -75,32 +76,30 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
     // the group stays as narrow as the settings page.
     const int indent = 20;
     FlatCheckBox9 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox9"), QStringLiteral("Запустить приложение:"));
-    FilenameEdit2 = MakeLineEdit(GroupBox4, QStringLiteral("FilenameEdit2"), QStringLiteral("Приложение"));
+    FilenameEdit2 = MakeLineEdit(GroupBox4, QStringLiteral("FilenameEdit2"), QString());
     grid->addWidget(FlatCheckBox9, 1, 0, 1, 3);
-    grid->addWidget(WithBrowseButton(GroupBox4, FilenameEdit2, QString(), QStringLiteral("Выбрать приложение")), 2, 1,
+    grid->addWidget(WithBrowseButton(GroupBox4, FilenameEdit2, QString(), &FilenameEdit2Browse), 2, 1,
                     1, 2);
 
     Label23 = MakeLabel(GroupBox4, QStringLiteral("Label23"), QStringLiteral("с параметрами:"));
-    Edit5 = MakeLineEdit(GroupBox4, QStringLiteral("Edit5"), QStringLiteral("Параметры приложения"));
+    Edit5 = MakeLineEdit(GroupBox4, QStringLiteral("Edit5"), QString());
     Label23->setBuddy(Edit5);
     grid->addWidget(Label23, 3, 1);
     grid->addWidget(Edit5, 3, 2);
 
     FlatCheckBox10 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox10"),
                                   QStringLiteral("Воспроизвести нестандартный звук:"));
-    FilenameEdit1 = MakeLineEdit(GroupBox4, QStringLiteral("FilenameEdit1"), QStringLiteral("Звуковой файл"));
+    FilenameEdit1 = MakeLineEdit(GroupBox4, QStringLiteral("FilenameEdit1"), QString());
     grid->addWidget(FlatCheckBox10, 4, 0, 1, 3);
     grid->addWidget(WithBrowseButton(GroupBox4, FilenameEdit1, QStringLiteral("Файлы wav (*.wav)"),
-                                     QStringLiteral("Выбрать звуковой файл")),
+                                     &FilenameEdit1Browse),
                     5, 1, 1, 2);
     grid->setColumnMinimumWidth(0, indent);
 
     FlatCheckBox11 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox11"),
                                   QStringLiteral("Только звуковой сигнал, без вывода окна сообщения"));
     FlatCheckBox12 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox12"), QStringLiteral("Запускать вместе с системой"));
-    FlatCheckBox12->setToolTip(QStringLiteral("Dromlet запускается при входе в систему"));
     FlatCheckBox13 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox13"), QStringLiteral("Запускать в свернутом виде"));
-    FlatCheckBox13->setToolTip(QStringLiteral("При входе в систему Dromlet сразу уходит в трей"));
     grid->addWidget(FlatCheckBox11, 6, 0, 1, 3);
     grid->addWidget(FlatCheckBox12, 7, 0, 1, 3);
     grid->addWidget(FlatCheckBox13, 8, 0, 1, 3);
@@ -124,12 +123,20 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &
 void TAlarmSettingsGroup::RetranslateUi()
 {
     FlatSpeedButton32->setText(TextOf(85));
-    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
-    RxSpinEdit9->setAccessibleName(russian ? QStringLiteral("Сигнализировать за, минут до начала")
-                                           : QStringLiteral("Signal, minutes before the start"));
+    using Messages::Say;
+    RxSpinEdit9->setAccessibleName(Say("Signal, minutes before the start", "Сигнализировать за, минут до начала"));
     // On this system the alarm starts with the desktop session, not with Windows.
-    FlatCheckBox12->setText(russian ? QStringLiteral("Запускать вместе с системой")
-                                    : QStringLiteral("Start with the system"));
+    FlatCheckBox12->setText(Say("Start with the system", "Запускать вместе с системой"));
+    FlatCheckBox12->setToolTip(Say("Dromlet starts when you log in", "Dromlet запускается при входе в систему"));
+    FlatCheckBox13->setToolTip(
+        Say("When you log in, Dromlet goes straight to the tray", "При входе в систему Dromlet сразу уходит в трей"));
+    FilenameEdit2->setAccessibleName(Say("Application", "Приложение"));
+    Edit5->setAccessibleName(Say("Application parameters", "Параметры приложения"));
+    FilenameEdit1->setAccessibleName(Say("Sound file", "Звуковой файл"));
+    FilenameEdit2Browse->setAccessibleName(Say("Choose the application", "Выбрать приложение"));
+    FilenameEdit1Browse->setAccessibleName(Say("Choose the sound file", "Выбрать звуковой файл"));
+    for (QToolButton *browse : {FilenameEdit2Browse, FilenameEdit1Browse})
+        browse->setToolTip(browse->accessibleName());
 }
 
 void TAlarmSettingsGroup::FlatSpeedButton44Click()

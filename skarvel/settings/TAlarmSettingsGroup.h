@@ -31,10 +31,12 @@ public:
     QLabel *Label19 = nullptr;
     QCheckBox *FlatCheckBox9 = nullptr;
     QLineEdit *FilenameEdit2 = nullptr;
+    QToolButton *FilenameEdit2Browse = nullptr;
     QLabel *Label23 = nullptr;
     QLineEdit *Edit5 = nullptr;
     QCheckBox *FlatCheckBox10 = nullptr;
     QLineEdit *FilenameEdit1 = nullptr;
+    QToolButton *FilenameEdit1Browse = nullptr;
     QCheckBox *FlatCheckBox11 = nullptr;
     QCheckBox *FlatCheckBox12 = nullptr;
     QCheckBox *FlatCheckBox13 = nullptr;

@@ -149,6 +149,7 @@ void TSettingsPanel::RetranslateUi()
     ListBox1->setAccessibleName(russian ? QStringLiteral("Телеканалы") : QStringLiteral("TV channels"));
     ListBox2->setAccessibleName(russian ? QStringLiteral("Недели") : QStringLiteral("Weeks"));
     AdministrationBox->RetranslateUi();
+    ListingsUrlGroup->RetranslateUi();
     TimeShiftEditor->RetranslateUi();
     ProxyGroup->RetranslateUi();
     AlarmSettings->RetranslateUi();

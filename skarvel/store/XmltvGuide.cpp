@@ -1,12 +1,12 @@
 #include "skarvel/store/XmltvGuide.h"
 
+#include "common/TextFile.h"
 #include "common/WeekNaming.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -85,12 +85,7 @@ QString transliterate(QChar c)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    return TextFile::WriteWhole(path, bytes, error);
 }
 
 } // namespace

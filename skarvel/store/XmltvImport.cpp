@@ -1,5 +1,6 @@
 #include "skarvel/store/XmltvImport.h"
 
+#include "common/SettingsKeys.h"
 #include "common/Messages.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
@@ -11,10 +12,6 @@
 #include <QSet>
 
 namespace {
-
-const QString Section = QStringLiteral("Main");
-const QString ZoneKey = QStringLiteral("XmltvZone");
-const QString DayStartKey = QStringLiteral("XmltvDayStart");
 
 // Files of one week are written this many between two progress reports.
 constexpr int Batch = 32;
@@ -41,7 +38,8 @@ TXmltvGuide::TOptions TXmltvImport::LoadOptions(TSettingsStore &settings)
     const QTimeZone zone = TXmltvGuide::ZoneFrom(ZoneText(settings));
     if (zone.isValid())
         options.zone = zone;
-    const int dayStart = settings.ReadInteger(Section, DayStartKey, options.dayStartHour);
+    const int dayStart = settings.ReadInteger(SettingsKeys::XmltvDayStart.Section(), SettingsKeys::XmltvDayStart.Name(),
+                                              options.dayStartHour);
     if (dayStart >= 0 && dayStart <= 23)
         options.dayStartHour = dayStart;
     return options;
@@ -49,12 +47,13 @@ TXmltvGuide::TOptions TXmltvImport::LoadOptions(TSettingsStore &settings)
 
 QString TXmltvImport::ZoneText(TSettingsStore &settings)
 {
-    return settings.ReadText(Section, ZoneKey);
+    return settings.ReadText(SettingsKeys::XmltvZone);
 }
 
 bool TXmltvImport::SaveOptions(TSettingsStore &settings, const QString &zoneText, int dayStartHour)
 {
-    return settings.WriteText(Section, ZoneKey, zoneText) && settings.WriteInteger(Section, DayStartKey, dayStartHour);
+    return settings.WriteText(SettingsKeys::XmltvZone, zoneText) &&
+           settings.WriteInteger(SettingsKeys::XmltvDayStart.Section(), SettingsKeys::XmltvDayStart.Name(), dayStartHour);
 }
 
 bool TXmltvImport::Read(const QString &path, QString *error, const TXmltvGuide::TProgress &progress)

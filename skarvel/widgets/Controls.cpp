@@ -141,7 +141,7 @@ void TStatusPanel::Put(const QString &text)
     setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
 }
 
-QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, const QString &what)
+QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, QToolButton **browseButton)
 {
     auto *box = new QWidget(parent);
     auto *row = new QHBoxLayout(box);
@@ -152,11 +152,12 @@ QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filte
     auto *browse = new QToolButton(box);
     browse->setObjectName(edit->objectName() + QStringLiteral("Browse"));
     browse->setText(QStringLiteral("…"));
-    browse->setAccessibleName(what);
-    browse->setToolTip(what);
     browse->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(browse);
-    QObject::connect(browse, &QToolButton::clicked, edit, [edit, filter, what] {
+    *browseButton = browse;
+    // The chooser's title is the button's name in the language in force at the click.
+    QObject::connect(browse, &QToolButton::clicked, edit, [edit, filter, browse] {
+        const QString what = browse->accessibleName();
         QString chosen = edit->text().isEmpty() ? QString() : QFileInfo(edit->text()).absolutePath();
         if (TDialogs::ChooseOpenFile(edit->window(), what, filter, &chosen))
             edit->setText(QDir::toNativeSeparators(chosen));

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QToolButton;
 class QSpinBox;
 class QWidget;
 
@@ -40,7 +41,7 @@ private:
 };
 // A file-name edit: the line edit with a browse button behind it that opens
 // the file chooser of the dialog seam. Returns the row holding both.
-QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, const QString &what);
+QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, QToolButton **browse);
 
 // Spin boxes, combo boxes and lists below root take the mouse wheel only while
 // they have the focus; otherwise the wheel scrolls the page they sit on and

@@ -6,6 +6,7 @@
 #include "skarvel/widgets/TDialogs.h"
 #include "tests/support/WindowPanels.h"
 #include "common/TTextTable.h"
+#include "tests/support/TPanelRig.h"
 #include "tests/support/TWindowRig.h"
 
 #include "skarvel/print/ReportPreview.h"
@@ -140,6 +141,23 @@ private slots:
     void cleanup()
     {
         rig.reset();
+    }
+
+    // The panel alone, on the shown week: its channel list follows the week's
+    // index and a channel removed elsewhere, with no window around it.
+    void panelAloneFollowsTheShownWeek()
+    {
+        rig.reset();
+        TPanelRig panels(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+        panels.Store().Markers().Week("05.01.2004").Channel("Канал 1", "k1.txt", {""}).Channel("Канал 2", "k2.txt", {""});
+        TPrintingPanel &panel = panels.Printing();
+        QCOMPARE(panel.CheckListBox1->count(), 0);
+        QString error;
+        QVERIFY2(panels.Week().ReadChannelIndex("05012004/", &error), qPrintable(error));
+        QCOMPARE(panel.CheckListBox1->count(), 2);
+        panels.Week().RemoveChannel("Канал 1");
+        QCOMPARE(panel.CheckListBox1->count(), 1);
+        QCOMPARE(panel.CheckListBox1->item(0)->text(), QString("Канал 2"));
     }
 
     void initialState()
