@@ -127,7 +127,8 @@ private slots:
         QVERIFY(form.isVisible()); // an export does not close the dialog
         QVERIFY(QFile::exists(dir->FilePath(written)));
         QCOMPARE(TDialogs::Shown().size(), 1);
-        QVERIFY2(TDialogs::Shown()[0].startsWith("Экспортировано каналов: 2"), qPrintable(TDialogs::Shown()[0]));
+        // The report follows the interface language (English here).
+        QVERIFY2(TDialogs::Shown()[0].startsWith("Channels exported: 2"), qPrintable(TDialogs::Shown()[0]));
         if (written.endsWith(".zip")) {
             QCOMPARE(zipNames(dir->FilePath(written)).size(), 4);
         } else {
