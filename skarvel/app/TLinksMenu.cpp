@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-TLinksMenu::TLinksMenu(QMenuBar *bar, const std::unique_ptr<TSettingsStore> &store, QWidget *owner)
+TLinksMenu::TLinksMenu(QMenuBar *bar, TSettingsStore &store, QWidget *owner)
     : QObject(owner), store_(store), owner_(owner)
 {
     setObjectName(QStringLiteral("LinksMenu"));
@@ -68,7 +68,7 @@ QAction *TLinksMenu::addLink(QMenu *menu, const char *name, void (TLinksMenu::*h
 
 LinksFile::TWebAddresses TLinksMenu::addresses() const
 {
-    return store_ ? LinksFile::ReadWebAddresses(*store_) : LinksFile::DefaultWebAddresses();
+    return LinksFile::ReadWebAddresses(store_);
 }
 
 void TLinksMenu::openSitePage(const QString &path)

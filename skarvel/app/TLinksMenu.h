@@ -23,7 +23,7 @@ public:
     // Adds N1, N14 and N6 to the menu bar, in that order; messages and the
     // about box belong to owner. store: the window's settings (the web
     // addresses), null once the window has closed.
-    TLinksMenu(QMenuBar *bar, const std::unique_ptr<TSettingsStore> &store, QWidget *owner);
+    TLinksMenu(QMenuBar *bar, TSettingsStore &store, QWidget *owner);
 
     QMenu *N1 = nullptr;
     QAction *N2 = nullptr;
@@ -64,6 +64,6 @@ private:
     void openSitePage(const QString &path);
     LinksFile::TWebAddresses addresses() const;
 
-    const std::unique_ptr<TSettingsStore> &store_;
+    TSettingsStore &store_;
     QWidget *owner_;
 };

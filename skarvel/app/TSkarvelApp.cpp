@@ -1,6 +1,7 @@
 #include "skarvel/app/TSkarvelApp.h"
 
 #include "skarvel/app/TSkarvelForm.h"
+#include "common/TSettingsStore.h"
 
 #include <QApplication>
 
@@ -28,7 +29,9 @@ int RunSkarvel(int argc, char *argv[])
     QApplication app(argc, argv);
     SetUpSkarvelApplication();
 
-    TSkarvelForm form;
+    // The application owns the settings; the window and its panels borrow them.
+    TSettingsStore settings;
+    TSkarvelForm form(settings);
     form.show();
     return app.exec();
 }

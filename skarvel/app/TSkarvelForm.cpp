@@ -72,8 +72,16 @@ QString dateText(const QDate &date)
 
 } // namespace
 
-TSkarvelForm::TSkarvelForm(QWidget *parent)
-    : QMainWindow(parent), week_(std::make_unique<TShownWeek>()), transfer_(std::make_unique<TTransferSession>()),
+TSkarvelForm::TSkarvelForm(QWidget *parent) : TSkarvelForm(std::make_unique<TSettingsStore>(), parent) {}
+
+TSkarvelForm::TSkarvelForm(std::unique_ptr<TSettingsStore> owned, QWidget *parent) : TSkarvelForm(*owned, parent)
+{
+    ownedSettings_ = std::move(owned);
+}
+
+TSkarvelForm::TSkarvelForm(TSettingsStore &settings, QWidget *parent)
+    : QMainWindow(parent), settings_(settings), week_(std::make_unique<TShownWeek>()),
+      transfer_(std::make_unique<TTransferSession>()),
       font_(std::make_unique<TListingFont>()), storage_(std::make_unique<TFormStorage>())
 {
     setObjectName(QStringLiteral("SkarvelForm"));
@@ -119,7 +127,7 @@ void TSkarvelForm::FormCreate()
 
     FirstRunOrRestore();
     BuildLinksMenu();
-    font_->Apply(*settings_);
+    font_->Apply(settings_);
     ApplyStartupLanguage();
     // A read error of the week list or the channel index ends the start-up
     // at its step; the window still opens.
@@ -130,17 +138,16 @@ void TSkarvelForm::FormCreate()
 
 void TSkarvelForm::OpenSettingsStore()
 {
-    settings_ = std::make_unique<TSettingsStore>();
     // Messages of the next steps (the password store) already speak the
     // stored language; the language step proper still runs in its place.
-    TTextTable::SetLanguageOffset(settings_->ReadText(SettingsKeys::Lang) == QLatin1String("rus")
+    TTextTable::SetLanguageOffset(settings_.ReadText(SettingsKeys::Lang) == QLatin1String("rus")
                                       ? TTextTable::Russian
                                       : TTextTable::English);
 }
 
 void TSkarvelForm::FirstRunOrRestore()
 {
-    TSettingsStore &s = *settings_;
+    TSettingsStore &s = settings_;
     TProxyGroup *proxy = Panel4->ProxyGroup;
     proxy->ReadPasswordState();
     const bool firstRun = !QFile::exists(QLatin1String(WeekStore::WeekListFile)) ||
@@ -174,7 +181,7 @@ void TSkarvelForm::BuildLinksMenu()
 
 void TSkarvelForm::ApplyStartupLanguage()
 {
-    Panel4->ShowLanguage(settings_->ReadText(SettingsKeys::Lang) == QLatin1String("rus"));
+    Panel4->ShowLanguage(settings_.ReadText(SettingsKeys::Lang) == QLatin1String("rus"));
     Panel4->RadioButton1Click();
 }
 
@@ -388,8 +395,8 @@ TNewsPanel *TSkarvelForm::BuildNewsPanel()
 void TSkarvelForm::AddLatePanel(QWidget *panel)
 {
     PanelStack->addWidget(panel);
-    if (formStorageRestored_ && settings_)
-        storage_->RestoreAdded(*settings_);
+    if (formStorageRestored_)
+        storage_->RestoreAdded(settings_);
 }
 
 // The export buttons have their own group in the settings page, with their
@@ -427,7 +434,7 @@ void TSkarvelForm::WirePanels()
     transfer_->SetTimeoutSource([this] { return Panel4->ListingsUrlGroup->RxSpinEdit11->value(); });
     transfer_->SetProxySource([this] { return Panel4->ProxyGroup->ParametersForTransfer(); });
     transfer_->SetIdentificationSource(
-        [this] { return ProductHome::Identification(ProductHome::Address(*settings_)); });
+        [this] { return ProductHome::Identification(ProductHome::Address(settings_)); });
     transfer_->SetInvalidHostHandler([this](QString *host) {
         QString text;
         if (!TDialogs::InputText(this, QStringLiteral("Invalid Host!"), QStringLiteral("Specify a new host:"), &text))
@@ -576,9 +583,7 @@ void TSkarvelForm::setVisible(bool visible)
 void TSkarvelForm::RestoreFormStorage()
 {
     formStorageRestored_ = true;
-    if (!settings_)
-        return;
-    storage_->Restore(*settings_, this);
+    storage_->Restore(settings_, this);
     // The autostart entry follows the restored box at every start, so a moved
     // program directory is picked up.
     Panel4->AlarmSettings->RefreshAutostart();
@@ -588,11 +593,11 @@ void TSkarvelForm::SaveFormStorage()
 {
     // A window that was never shown has nothing of the user's to keep, and
     // saving its design values would overwrite what the last run left.
-    if (!formStorageRestored_ || formStorageSaved_ || !settings_)
+    if (!formStorageRestored_ || formStorageSaved_)
         return;
     formStorageSaved_ = true;
     QString error;
-    if (!storage_->Save(*settings_, this, &error))
+    if (!storage_->Save(settings_, this, &error))
         ReportError(error);
 }
 
@@ -638,8 +643,7 @@ void TSkarvelForm::closeEvent(QCloseEvent *event)
 // write with one sync, not one rewrite of the file per value.
 void TSkarvelForm::KeepAndClose()
 {
-    if (settings_)
-        settings_->BeginBatch();
+    settings_.BeginBatch();
     SaveFormStorage();
     FormClose();
 }
@@ -647,20 +651,18 @@ void TSkarvelForm::KeepAndClose()
 void TSkarvelForm::FormClose()
 {
     closed_ = true;
-    // A transfer still running ends here, before the store it reports to closes.
-    transfer_->CloseSession();
-    if (!settings_)
-        return;
+    // A transfer still running ends here; an operation that waited in a box
+    // or for a reply learns from the session that the window is closing.
+    transfer_->CloseWindow();
     SaveAtClose();
-    if (!settings_->EndBatch())
-        ReportError(settings_->LastError());
-    settings_.reset();
+    if (!settings_.EndBatch())
+        ReportError(settings_.LastError());
 }
 
 bool TSkarvelForm::SaveListingFont()
 {
     QString error;
-    if (font_->Save(*settings_, &error))
+    if (font_->Save(settings_, &error))
         return true;
     ReportError(error);
     return false;

@@ -37,6 +37,9 @@ class TSkarvelForm : public QMainWindow
     Q_OBJECT
 
 public:
+    // The application's settings store, which outlives the window.
+    explicit TSkarvelForm(TSettingsStore &settings, QWidget *parent = nullptr);
+    // A window with a store of its own, as the tests and tools open it.
     explicit TSkarvelForm(QWidget *parent = nullptr);
     ~TSkarvelForm() override;
 
@@ -92,7 +95,7 @@ public:
     void setVisible(bool visible) override;
 
     // Null once the window has closed.
-    TSettingsStore *Settings() const { return settings_.get(); }
+    TSettingsStore &Settings() const { return settings_; }
     // 0 for English, 200 for Russian; the same process-wide value TextOf uses.
     int LanguageOffset() const;
     // Reports an input/output or settings failure; the handler stops after it.
@@ -140,7 +143,10 @@ private:
     void RetranslateUi();
     void UpdateClock();
 
-    std::unique_ptr<TSettingsStore> settings_;
+    TSkarvelForm(std::unique_ptr<TSettingsStore> owned, QWidget *parent);
+
+    std::unique_ptr<TSettingsStore> ownedSettings_;
+    TSettingsStore &settings_;
     std::unique_ptr<TShownWeek> week_;
     std::unique_ptr<TTransferSession> transfer_;
     std::unique_ptr<TListingFont> font_;

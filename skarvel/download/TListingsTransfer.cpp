@@ -39,7 +39,7 @@ QByteArray statusLineOf(const QByteArray &header)
 
 } // namespace
 
-TListingsTransfer::TListingsTransfer(TTransferSession &transfer, const std::unique_ptr<TSettingsStore> &store,
+TListingsTransfer::TListingsTransfer(TTransferSession &transfer, TSettingsStore &store,
                                      TTransferOutputs &outputs)
     : transfer_(transfer), store_(store), outputs_(outputs)
 {
@@ -70,14 +70,14 @@ bool TListingsTransfer::Fetch(const QString &url, TStepEnd *end)
     connectionFailed_ = false;
     QString error;
     if (!transfer_.HttpSession()->Get(url, &error)) {
-        if (store_ && transfer_.AbortRequested()) {
+        if (!transfer_.WindowClosing() && transfer_.AbortRequested()) {
             *end = Cancel();
             return false;
         }
         *end = Raise(connectionFailed_ ? TextOf(75) + QStringLiteral(": ") + error : error, url);
         return false;
     }
-    if (!store_) {
+    if (transfer_.WindowClosing()) {
         *end = Raise(windowClosed());
         return false;
     }
@@ -112,7 +112,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::ReportTransferFailure(const QStri
 TListingsTransfer::TStepEnd TListingsTransfer::Raise(const QString &text, const QString &url)
 {
     // A window closed during the transfer has nobody left to tell.
-    if (!store_)
+    if (transfer_.WindowClosing())
         return TStepEnd::Error;
     if (url.isEmpty()) {
         outputs_.ReportError(text);
@@ -174,7 +174,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
                                      Messages::Say("The listings server offers no week.",
                                                    "Сервер не предлагает ни одной недели."));
     const QString chosen = outputs_.ChooseWeek(labels);
-    if (!store_)
+    if (transfer_.WindowClosing())
         return Raise(windowClosed());
     if (chosen.trimmed().isEmpty()) {
         outputs_.ShowProgress(Messages::Say("No week was chosen.", "Неделя не выбрана."));
@@ -192,7 +192,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
     const QString serverDate = TListingsUpdater::ServerDateOf(transfer_.HttpSession()->Body());
     if (!TListingsUpdater::CheckServerDate(serverDate, &why))
         return ReportTransferFailure(dateUrl, why);
-    TSettingsStore &settings = *store_;
+    TSettingsStore &settings = store_;
     const QString lastDate = settings.ReadText(SettingsKeys::LastDate);
     if (!TListingsUpdater::CheckWeekLabel(lastDate, &why))
         return Raise(why);
@@ -207,12 +207,13 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
     const QString question = TextOf(newWeek ? 61 : 63) + QStringLiteral("На сервере дата понедельника - ") + serverDate;
     const QString nothingListed = Messages::Say("No channels to receive are listed.", "Нет каналов для получения.");
     if (!outputs_.Ask(question)) {
-        if (store_)
-            outputs_.ShowProgress(nothingListed);
-        return store_ ? TStepEnd::Completed : Raise(windowClosed());
+        if (transfer_.WindowClosing())
+            return Raise(windowClosed());
+        outputs_.ShowProgress(nothingListed);
+        return TStepEnd::Completed;
     }
     // The answer waited in a message box: the window may have closed meanwhile.
-    if (!store_)
+    if (transfer_.WindowClosing())
         return Raise(windowClosed());
     if (newWeek) {
         if (!settings.WriteFlag(SettingsKeys::NewWeek, true) ||
@@ -255,7 +256,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
     const QString base = OpenListingsSession(listingsAddress);
     if (base.isEmpty())
         return TStepEnd::Error;
-    TSettingsStore &settings = *store_;
+    TSettingsStore &settings = store_;
     const bool newWeek = settings.ReadFlag(SettingsKeys::NewWeek);
     const QString label = settings.ReadText(newWeek ? SettingsKeys::NewDate : SettingsKeys::LastDate);
     QString weekDir, error;

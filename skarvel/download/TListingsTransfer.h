@@ -49,7 +49,7 @@ public:
 
     // store: the window's settings; null once the window has closed, which a
     // step notices after every request.
-    TListingsTransfer(TTransferSession &transfer, const std::unique_ptr<TSettingsStore> &store,
+    TListingsTransfer(TTransferSession &transfer, TSettingsStore &store,
                       TTransferOutputs &outputs);
 
     // Fetches the server's week list, lets the user choose a week, compares its
@@ -86,7 +86,7 @@ private:
     QString RefusalNote() const;
 
     TTransferSession &transfer_;
-    const std::unique_ptr<TSettingsStore> &store_;
+    TSettingsStore &store_;
     TTransferOutputs &outputs_;
     QString serverWeekPath_;
     // What the message area says in front of a failure: which step failed.

@@ -25,7 +25,7 @@ QToolButton *makeActionButton(QWidget *parent, const char *name, const QString &
 
 } // namespace
 
-TReceivingPanel::TReceivingPanel(TTransferSession &transfer, const std::unique_ptr<TSettingsStore> &store,
+TReceivingPanel::TReceivingPanel(TTransferSession &transfer, TSettingsStore &store,
                                  QWidget *parent)
     : QWidget(parent), transfer_(transfer), store_(store), listings_(transfer, store, *this)
 {

@@ -30,7 +30,7 @@ class TReceivingPanel : public QWidget, private TTransferOutputs
 
 public:
     // store: the window's settings, null once the window has closed.
-    TReceivingPanel(TTransferSession &transfer, const std::unique_ptr<TSettingsStore> &store,
+    TReceivingPanel(TTransferSession &transfer, TSettingsStore &store,
                     QWidget *parent = nullptr);
     ~TReceivingPanel() override;
 
@@ -104,7 +104,7 @@ private:
     void UpdateMarkAll();
 
     TTransferSession &transfer_;
-    const std::unique_ptr<TSettingsStore> &store_;
+    TSettingsStore &store_;
     TListingsTransfer listings_;
     std::function<QString()> listingsAddress_;
     TXmltvImportTask *guide_ = nullptr;

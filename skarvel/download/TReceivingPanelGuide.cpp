@@ -3,6 +3,7 @@
 #include "skarvel/download/TReceivingPanel.h"
 
 #include "common/TSettingsStore.h"
+#include "skarvel/net/TTransferSession.h"
 #include "skarvel/store/ImportTexts.h"
 #include "skarvel/store/XmltvImportTask.h"
 #include "skarvel/widgets/Controls.h"
@@ -100,15 +101,13 @@ void TReceivingPanel::RetranslateGuideControls()
 
 void TReceivingPanel::LoadGuideOptions()
 {
-    if (!store_)
-        return;
-    const QString zone = TXmltvImport::ZoneText(*store_);
+    const QString zone = TXmltvImport::ZoneText(store_);
     const int index = GuideZoneBox->findData(zone);
     if (index >= 0)
         GuideZoneBox->setCurrentIndex(index);
     else
         GuideZoneBox->setEditText(zone);
-    GuideDayStartBox->setValue(TXmltvImport::LoadOptions(*store_).dayStartHour);
+    GuideDayStartBox->setValue(TXmltvImport::LoadOptions(store_).dayStartHour);
 }
 
 bool TReceivingPanel::GuideRunning() const
@@ -132,7 +131,7 @@ void TReceivingPanel::GuideCancelButtonClick()
 
 bool TReceivingPanel::OpenGuide(const QString &path)
 {
-    if (GuideRunning() || transferring_ || !store_)
+    if (GuideRunning() || transferring_ || transfer_.WindowClosing())
         return false;
     // The typed text unless it is one of the offered entries, whose data is stored.
     const int offered = GuideZoneBox->findText(GuideZoneBox->currentText());
@@ -147,8 +146,8 @@ bool TReceivingPanel::OpenGuide(const QString &path)
         }
     }
     options.dayStartHour = GuideDayStartBox->value();
-    if (!TXmltvImport::SaveOptions(*store_, zoneText, options.dayStartHour)) {
-        TDialogs::Error(this, store_->LastError());
+    if (!TXmltvImport::SaveOptions(store_, zoneText, options.dayStartHour)) {
+        TDialogs::Error(this, store_.LastError());
         return false;
     }
 
@@ -188,7 +187,7 @@ void TReceivingPanel::GuideFinished()
     FlatSpeedButton20->setEnabled(downloadWasEnabled_);
     emit TransferRunning(false);
     // A window closed meanwhile has nobody left to tell.
-    if (!store_)
+    if (transfer_.WindowClosing())
         return;
 
     const TXmltvImport::TSummary &s = guide_->Summary();

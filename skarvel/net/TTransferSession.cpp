@@ -19,6 +19,10 @@ bool TTransferSession::OpenSession(QString *error)
         *error = Messages::Say("Another transfer is still in progress", "Еще идет другая передача");
         return false;
     }
+    if (windowClosing_) {
+        *error = Messages::Say("The window is closing", "Окно закрывается");
+        return false;
+    }
     auto *session = new THttpSession(this);
     if (identification_)
         session->SetIdentification(identification_());
@@ -45,6 +49,12 @@ void TTransferSession::CloseSession()
 {
     if (EndSession())
         emit Closed();
+}
+
+void TTransferSession::CloseWindow()
+{
+    windowClosing_ = true;
+    CloseSession();
 }
 
 bool TTransferSession::EndSession()

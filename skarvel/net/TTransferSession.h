@@ -30,6 +30,10 @@ public:
     bool OpenSession(QString *error);
     // Ends the session; a Get still waiting further up the stack returns its error first.
     void CloseSession();
+    // The window is closing: the session ends and no other opens. An operation
+    // that waited (a box, a reply) finds out here that nobody is left to tell.
+    void CloseWindow();
+    bool WindowClosing() const { return windowClosing_; }
     // The session of the operation in progress; null between operations.
     THttpSession *HttpSession() const { return session_; }
 
@@ -65,4 +69,5 @@ private:
     THttpSession::InvalidHostHandler invalidHost_;
     THttpSession *session_ = nullptr;
     bool abortRequested_ = false;
+    bool windowClosing_ = false;
 };

@@ -39,7 +39,7 @@ QToolButton *PlacedButton(QWidget *parent, const char *name, const QString &capt
 
 } // namespace
 
-TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, const std::unique_ptr<TSettingsStore> &store,
+TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, TSettingsStore &store,
                        QWidget *parent)
     : QWidget(parent), store_(store), session_(std::make_unique<TNewsTransfer>(transfer)),
       // The program directory is the working directory of the main program.
@@ -77,7 +77,7 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, const std
     const auto feed = [this](const char *name, const QRect &geometry) {
         const TNewsSource &source = *FindNewsSource(QLatin1String(name));
         QToolButton *button = AddSourceButton(source, geometry);
-        button->setText(store_ ? FeedSources::CaptionOf(source, *store_) : source.caption);
+        button->setText(FeedSources::CaptionOf(source, store_));
         // The layout's widths were made for a smaller system font: a caption
         // that would be cut is set a little smaller instead.
         QFont font = button->font();
@@ -190,7 +190,7 @@ void TNewsPanel::RunSourceOf(QToolButton *button)
 void TNewsPanel::RunNewsSource(const TNewsSource &source)
 {
     QToolButton *clicked = findChild<QToolButton *>(source.button);
-    if (runInProgress_ || session_->IsBusy() || !store_) {
+    if (runInProgress_ || session_->IsBusy()) {
         // Nothing starts: the button of the run in progress stays the one down.
         ShowStatus(TNewsWorkflow::BusyText());
         if (running_)
@@ -202,7 +202,7 @@ void TNewsPanel::RunNewsSource(const TNewsSource &source)
     running_ = clicked;
     runInProgress_ = true;
     // Made for each run: the settings store may have been replaced since the last one.
-    TNewsWorkflow workflow(*session_, *cache_, *this, *store_, TClock::Instance());
+    TNewsWorkflow workflow(*session_, *cache_, *this, store_, TClock::Instance());
     workflow.RunNewsSource(source, DownloadMode() ? TNewsWorkflow::Mode::Download : TNewsWorkflow::Mode::View);
     runInProgress_ = false;
     running_ = nullptr;

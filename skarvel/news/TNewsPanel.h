@@ -28,7 +28,7 @@ class TNewsPanel : public QWidget, private TNewsOutputs
     Q_OBJECT
 
 public:
-    TNewsPanel(TTransferSession &transfer, TListingFont &font, const std::unique_ptr<TSettingsStore> &store,
+    TNewsPanel(TTransferSession &transfer, TListingFont &font, TSettingsStore &store,
                QWidget *parent = nullptr);
     ~TNewsPanel() override;
 
@@ -106,7 +106,7 @@ private:
     void ShowStatus(const QString &text) override;
     void ReleaseSourceGroup() override;
 
-    const std::unique_ptr<TSettingsStore> &store_;
+    TSettingsStore &store_;
     std::unique_ptr<TNewsTransfer> session_;
     std::unique_ptr<TNewsCache> cache_;
     bool runInProgress_ = false;

@@ -71,7 +71,7 @@ private:
 
 } // namespace
 
-TAdministrationBox::TAdministrationBox(TShownWeek &week, const std::unique_ptr<TSettingsStore> &store,
+TAdministrationBox::TAdministrationBox(TShownWeek &week, TSettingsStore &store,
                                        QListWidget *weeks, QListWidget *channels, QWidget *parent)
     : QWidget(parent), week_(week), store_(store), ListBox2(weeks), ListBox1(channels)
 {
@@ -130,9 +130,7 @@ void TAdministrationBox::FlatSpeedButton29Click()
 
 void TAdministrationBox::DeleteWeek(const QString &label)
 {
-    if (!store_)
-        return;
-    const QString lastDate = store_->ReadText(SettingsKeys::LastDate);
+    const QString lastDate = store_.ReadText(SettingsKeys::LastDate);
     if (label == lastDate) {
         TDialogs::Message(this, TextOf(109));
         return;

@@ -18,7 +18,7 @@ class TAdministrationBox : public QWidget
 public:
     // weeks, channels: the settings panel's ListBox2 and ListBox1, placed in
     // this box beside its buttons. store: null once the window has closed.
-    TAdministrationBox(TShownWeek &week, const std::unique_ptr<TSettingsStore> &store, QListWidget *weeks,
+    TAdministrationBox(TShownWeek &week, TSettingsStore &store, QListWidget *weeks,
                        QListWidget *channels, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox3 = nullptr;
@@ -45,7 +45,7 @@ signals:
 
 private:
     TShownWeek &week_;
-    const std::unique_ptr<TSettingsStore> &store_;
+    TSettingsStore &store_;
     QListWidget *ListBox2;
     QListWidget *ListBox1;
     bool timeShiftMode_ = false;

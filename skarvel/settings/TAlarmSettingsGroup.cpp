@@ -35,7 +35,7 @@ QToolButton *makeFlatButton(QWidget *parent, const char *name, const QString &ca
 
 } // namespace
 
-TAlarmSettingsGroup::TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &store, TFormStorage &storage,
+TAlarmSettingsGroup::TAlarmSettingsGroup(TSettingsStore &store, TFormStorage &storage,
                                          QWidget *parent)
     : QWidget(parent), store_(store)
 {
@@ -141,15 +141,14 @@ void TAlarmSettingsGroup::RetranslateUi()
 
 void TAlarmSettingsGroup::FlatSpeedButton44Click()
 {
-    if (TSettingsStore *s = store_.get()) {
-        RxSpinEdit9->setValue(s->ReadInteger(SettingsKeys::AlarmLead));
-        FlatCheckBox10->setChecked(s->ReadFlag(SettingsKeys::AlarmCustomSound));
-        FilenameEdit1->setText(s->ReadText(SettingsKeys::AlarmSoundPath));
-        FlatCheckBox9->setChecked(s->ReadFlag(SettingsKeys::AlarmLaunch));
-        FilenameEdit2->setText(s->ReadText(SettingsKeys::AlarmLaunchPath));
-        Edit5->setText(s->ReadText(SettingsKeys::AlarmLaunchParameters));
-        FlatCheckBox11->setChecked(s->ReadFlag(SettingsKeys::AlarmSoundOnly));
-    }
+    const TSettingsStore &s = store_;
+    RxSpinEdit9->setValue(s.ReadInteger(SettingsKeys::AlarmLead));
+    FlatCheckBox10->setChecked(s.ReadFlag(SettingsKeys::AlarmCustomSound));
+    FilenameEdit1->setText(s.ReadText(SettingsKeys::AlarmSoundPath));
+    FlatCheckBox9->setChecked(s.ReadFlag(SettingsKeys::AlarmLaunch));
+    FilenameEdit2->setText(s.ReadText(SettingsKeys::AlarmLaunchPath));
+    Edit5->setText(s.ReadText(SettingsKeys::AlarmLaunchParameters));
+    FlatCheckBox11->setChecked(s.ReadFlag(SettingsKeys::AlarmSoundOnly));
     GroupBox4->raise();
     GroupBox4->show();
     RxSpinEdit9->setFocus();
@@ -170,7 +169,7 @@ void TAlarmSettingsGroup::FlatSpeedButton44Click()
 
 void TAlarmSettingsGroup::FlatSpeedButton35Click()
 {
-    TSettingsStore *s = store_.get();
+    TSettingsStore *s = &store_;
     if (!s)
         return;
     // A flag is stored true only with a file behind it; the old path then stays

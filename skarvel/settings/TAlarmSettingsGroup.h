@@ -20,7 +20,7 @@ class TAlarmSettingsGroup : public QWidget
 
 public:
     // store: the window's settings, null once the window has closed.
-    TAlarmSettingsGroup(const std::unique_ptr<TSettingsStore> &store, TFormStorage &storage,
+    TAlarmSettingsGroup(TSettingsStore &store, TFormStorage &storage,
                         QWidget *parent = nullptr);
 
     QToolButton *FlatSpeedButton32 = nullptr;
@@ -53,5 +53,5 @@ public:
     void RetranslateUi();
 
 private:
-    const std::unique_ptr<TSettingsStore> &store_;
+    TSettingsStore &store_;
 };

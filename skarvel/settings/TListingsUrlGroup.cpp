@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-TListingsUrlGroup::TListingsUrlGroup(const std::unique_ptr<TSettingsStore> &store, QWidget *parent)
+TListingsUrlGroup::TListingsUrlGroup(TSettingsStore &store, QWidget *parent)
     : QGroupBox(QStringLiteral("Сервер телепрограмм"), parent), store_(store)
 {
     setObjectName(QStringLiteral("GroupBoxListings"));
@@ -21,8 +21,7 @@ TListingsUrlGroup::TListingsUrlGroup(const std::unique_ptr<TSettingsStore> &stor
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
 
     ListingsUrlEdit = MakeLineEdit(this, QStringLiteral("ListingsUrlEdit"), QStringLiteral("Адрес сервера телепрограмм"));
-    ListingsUrlEdit->setText(store_ ? store_->ReadText(SettingsKeys::ListingsUrl)
-                                    : ListingsAddress::DefaultListingsUrl());
+    ListingsUrlEdit->setText(store_.ReadText(SettingsKeys::ListingsUrl));
     urlLabel_ = new QLabel(QStringLiteral("Адрес"), this);
     urlLabel_->setBuddy(ListingsUrlEdit);
     form->addRow(urlLabel_, ListingsUrlEdit);
@@ -55,9 +54,6 @@ void TListingsUrlGroup::showEvent(QShowEvent *event)
 
 void TListingsUrlGroup::SaveListingsUrl()
 {
-    // The window may have closed while an earlier step of the save waited.
-    if (!store_)
-        return;
     QString error;
     const QString url = ListingsAddress::NormalizeBaseUrl(ListingsUrlEdit->text(), &error);
     if (url.isEmpty()) {
@@ -65,6 +61,6 @@ void TListingsUrlGroup::SaveListingsUrl()
         return;
     }
     ListingsUrlEdit->setText(url);
-    if (!store_->WriteText(SettingsKeys::ListingsUrl, url))
-        TDialogs::Error(this, store_->LastError());
+    if (!store_.WriteText(SettingsKeys::ListingsUrl, url))
+        TDialogs::Error(this, store_.LastError());
 }

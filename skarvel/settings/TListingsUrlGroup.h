@@ -16,7 +16,7 @@ class TListingsUrlGroup : public QGroupBox
 
 public:
     // store: the window's settings, null once the window has closed.
-    TListingsUrlGroup(const std::unique_ptr<TSettingsStore> &store, QWidget *parent = nullptr);
+    TListingsUrlGroup(TSettingsStore &store, QWidget *parent = nullptr);
 
     QLineEdit *ListingsUrlEdit = nullptr;
     QLabel *Label25 = nullptr;
@@ -31,6 +31,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    const std::unique_ptr<TSettingsStore> &store_;
+    TSettingsStore &store_;
     QLabel *urlLabel_ = nullptr;
 };

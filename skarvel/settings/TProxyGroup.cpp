@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 
-TProxyGroup::TProxyGroup(const std::unique_ptr<TSettingsStore> &store, QWidget *parent)
+TProxyGroup::TProxyGroup(TSettingsStore &store, QWidget *parent)
     : QWidget(parent), store_(store)
 {
     auto *column = new QVBoxLayout(this);
@@ -124,13 +124,13 @@ void TProxyGroup::ReadPasswordState()
 {
     // With "save" off nothing was put in the secret store; otherwise it is
     // asked only when the password is needed.
-    proxyPasswordKnown_ = !store_->ReadFlag(SettingsKeys::ProxySave);
+    proxyPasswordKnown_ = !store_.ReadFlag(SettingsKeys::ProxySave);
     storedProxyPassword_.clear();
 }
 
 void TProxyGroup::RestoreProxyFields()
 {
-    const TSettingsStore &s = *store_;
+    const TSettingsStore &s = store_;
     CheckBox1->setChecked(true);
     CheckBox1Click();
     Edit1->setText(s.ReadText(SettingsKeys::ProxyHost));
@@ -146,7 +146,7 @@ void TProxyGroup::RestoreProxyFields()
 
 bool TProxyGroup::WriteDefaults()
 {
-    TSettingsStore &s = *store_;
+    TSettingsStore &s = store_;
     for (const TSettingsKey &key : {SettingsKeys::ProxyUse, SettingsKeys::ProxyHost, SettingsKeys::ProxyPort,
                                     SettingsKeys::ProxyAuth, SettingsKeys::ProxyLogin, SettingsKeys::ProxyPassword,
                                     SettingsKeys::ProxySave})
@@ -165,7 +165,7 @@ QString TProxyGroup::ReadProxyPassword()
 {
     // A password an older version left in the settings file is used once and
     // moves into the secret store at the next save.
-    const QString legacy = store_->ReadText(SettingsKeys::ProxyPassword);
+    const QString legacy = store_.ReadText(SettingsKeys::ProxyPassword);
     QString secret, why;
     switch (TSecretStore::Read(TSecretStore::ProxyPasswordKey(), &secret, &why)) {
     case TSecretStore::Result::Ok:
@@ -245,7 +245,7 @@ void TProxyGroup::ReportNoSecretStore(const QString &why)
 
 bool TProxyGroup::SaveProxyValues()
 {
-    TSettingsStore &s = *store_;
+    TSettingsStore &s = store_;
     bool ok = false;
     bool keepPassword = false;
     if (CheckBox1->isChecked()) {

@@ -19,7 +19,7 @@ class TProxyGroup : public QWidget
 
 public:
     // store: the window's settings, null once the window has closed.
-    TProxyGroup(const std::unique_ptr<TSettingsStore> &store, QWidget *parent = nullptr);
+    TProxyGroup(TSettingsStore &store, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
@@ -60,7 +60,7 @@ private:
     void ForgetProxyPassword();
     void ReportNoSecretStore(const QString &why);
 
-    const std::unique_ptr<TSettingsStore> &store_;
+    TSettingsStore &store_;
     // What the secret store holds as the proxy password (empty: nothing), when
     // known, so an unchanged password is not written again.
     QString storedProxyPassword_;

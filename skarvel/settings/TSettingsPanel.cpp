@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorage &storage,
-                               const std::unique_ptr<TSettingsStore> &store, QWidget *parent)
+                               TSettingsStore &store, QWidget *parent)
     : QWidget(parent), week_(week), font_(font), store_(store)
 {
     setObjectName(QStringLiteral("Panel4"));
@@ -218,9 +218,9 @@ void TSettingsPanel::RadioButton1Click()
 
 bool TSettingsPanel::SaveLanguage()
 {
-    if (store_->WriteText(SettingsKeys::Lang, RadioButton1->isChecked() ? QStringLiteral("rus") : QStringLiteral("eng")))
+    if (store_.WriteText(SettingsKeys::Lang, RadioButton1->isChecked() ? QStringLiteral("rus") : QStringLiteral("eng")))
         return true;
-    TDialogs::Error(this, store_->LastError());
+    TDialogs::Error(this, store_.LastError());
     return false;
 }
 
@@ -231,34 +231,34 @@ bool TSettingsPanel::SaveSettings()
 
 void TSettingsPanel::FlatSpeedButton24Click()
 {
-    if (SaveSettings() && store_)
+    if (SaveSettings())
         ListingsUrlGroup->SaveListingsUrl();
 }
 
 void TSettingsPanel::ColorButtonClick()
 {
     QColor color = font_.Color();
-    if (!TDialogs::ChooseColor(this, &color) || !store_)
+    if (!TDialogs::ChooseColor(this, &color))
         return;
     font_.SetColor(color);
     QString error;
-    if (!font_.Save(*store_, &error)) {
+    if (!font_.Save(store_, &error)) {
         TDialogs::Error(this, error);
         return;
     }
-    font_.Apply(*store_);
+    font_.Apply(store_);
 }
 
 void TSettingsPanel::FlatSpeedButton28Click()
 {
     QFont font = font_.Font();
-    if (!TDialogs::ChooseFont(this, &font) || !store_)
+    if (!TDialogs::ChooseFont(this, &font))
         return;
     font_.SetFont(font);
     QString error;
-    if (!font_.Save(*store_, &error)) {
+    if (!font_.Save(store_, &error)) {
         TDialogs::Error(this, error);
         return;
     }
-    font_.Apply(*store_);
+    font_.Apply(store_);
 }

@@ -27,7 +27,7 @@ class TSettingsPanel : public QWidget
 public:
     // store: the window's settings, null once the window has closed.
     TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorage &storage,
-                   const std::unique_ptr<TSettingsStore> &store, QWidget *parent = nullptr);
+                   TSettingsStore &store, QWidget *parent = nullptr);
 
     QListWidget *ListBox1 = nullptr;
     QListWidget *ListBox2 = nullptr;
@@ -74,5 +74,5 @@ private:
 
     TShownWeek &week_;
     TListingFont &font_;
-    const std::unique_ptr<TSettingsStore> &store_;
+    TSettingsStore &store_;
 };

@@ -62,7 +62,7 @@ class TestLinksMenu : public QObject
     void makeMenu()
     {
         window = std::make_unique<QMainWindow>();
-        menu = new TLinksMenu(window->menuBar(), settings, window.get());
+        menu = new TLinksMenu(window->menuBar(), *settings, window.get());
     }
     QAction *builtItem(const QString &group, const QString &caption)
     {

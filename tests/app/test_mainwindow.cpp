@@ -158,7 +158,7 @@ private slots:
         // The password store's wait lets the close in; the rest of the save must notice.
         QTimer::singleShot(0, &form, &QWidget::close);
         form.Panel4->FlatSpeedButton24Click();
-        QVERIFY(!form.Settings());
+        QVERIFY(form.Transfer().WindowClosing());
         QCOMPARE(TSettingsStore().ReadText("Proxy", "host"), QString("proxy.local"));
     }
 

@@ -152,7 +152,7 @@ private slots:
         TSkarvelForm *f = w.Form();
         // The zone and day start remembered from an earlier guide; the
         // receiving panel is not built yet, and the window takes the drop.
-        QVERIFY(TXmltvImport::SaveOptions(*f->Settings(), QStringLiteral("+03:00"), 6));
+        QVERIFY(TXmltvImport::SaveOptions(f->Settings(), QStringLiteral("+03:00"), 6));
         QVERIFY(!f->Panel6.IsBuilt());
         w.Dir().Write("guide.xml", guide);
         w.Dir().Write("notes.txt", "not a guide");

@@ -351,7 +351,7 @@ void TestHttps::listingsServerOverHttps()
     TTempProgramDir program;
     ResetSettingsFile();
     TStoreBuilder(program).Markers();
-    const auto store = std::make_unique<TSettingsStore>();
+    TSettingsStore store;
     TTransferSession transfer;
     transfer.SetTimeoutSource([] { return 30; });
     TAcceptingOutputs outputs;

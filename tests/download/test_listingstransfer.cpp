@@ -112,7 +112,7 @@ private slots:
 
     void newWeekIsCheckedThenDownloaded()
     {
-        TListingsTransfer listings(transfer, store, outputs);
+        TListingsTransfer listings(transfer, *store, outputs);
         server().Queue(ok("14.12.2026\r\n07.12.2026\r\n"));
         server().Queue(ok("14.12.2026"));
         server().Queue(ok(TextFile::Encode(QStringLiteral("Первый:perviy.txt:Россия:rossiya.txt:"))));
@@ -144,7 +144,7 @@ private slots:
     // message area says what failed.
     void failedReplyIsToldAndLogged()
     {
-        TListingsTransfer listings(transfer, store, outputs);
+        TListingsTransfer listings(transfer, *store, outputs);
         server().Queue(TScriptedServer::Reply(404, "gone"));
         QCOMPARE(listings.CheckForUpdate(server().Url("/tv")), TStepEnd::Reported);
         const QString url = server().Url("/tv/datas.dat");
@@ -160,7 +160,7 @@ private slots:
     // it becomes a path.
     void refusedWeekLabelWritesNothing()
     {
-        TListingsTransfer listings(transfer, store, outputs);
+        TListingsTransfer listings(transfer, *store, outputs);
         server().Queue(ok("14.12.2026\r\n"));
         outputs.chosen = QStringLiteral("14.12.2026/../../x");
         QCOMPARE(listings.CheckForUpdate(server().Url("/tv")), TStepEnd::Reported);
@@ -171,7 +171,7 @@ private slots:
 
     void badAddressEndsWithAnError()
     {
-        TListingsTransfer listings(transfer, store, outputs);
+        TListingsTransfer listings(transfer, *store, outputs);
         QCOMPARE(listings.CheckForUpdate(QStringLiteral("ftp://example")), TStepEnd::Error);
         // One error box that says where the address is set, and the message area.
         QCOMPARE(outputs.events.size(), 3);
@@ -192,8 +192,11 @@ private slots:
     void closedWindowEndsTheCheck()
     {
         QFETCH(bool, whileAsking);
-        TListingsTransfer listings(transfer, store, outputs);
-        (whileAsking ? outputs.whileAsking : outputs.whileChoosing) = [this] { store.reset(); };
+        // A session of its own: once its window has closed, it opens no other.
+        TTransferSession closing;
+        closing.SetTimeoutSource([] { return 30; });
+        TListingsTransfer listings(closing, *store, outputs);
+        (whileAsking ? outputs.whileAsking : outputs.whileChoosing) = [&closing] { closing.CloseWindow(); };
         server().Queue(ok("14.12.2026\r\n"));
         server().Queue(ok("14.12.2026"));
         QCOMPARE(listings.CheckForUpdate(server().Url("/tv")), TStepEnd::Error);
@@ -205,7 +208,7 @@ private slots:
     // The abort button stops the download before its next request.
     void abortStopsBeforeTheNextChannel()
     {
-        TListingsTransfer listings(transfer, store, outputs);
+        TListingsTransfer listings(transfer, *store, outputs);
         store->WriteFlag(SettingsKeys::NewWeek, true);
         store->WriteText(SettingsKeys::NewDate, "14.12.2026");
         dir->Write("files.dat", TextFile::Encode(QStringLiteral("Первый:perviy.txt\r\nРоссия:rossiya.txt\r\n")));

@@ -316,7 +316,7 @@ private slots:
         TShownWeek week;
         TListingFont font;
         TFormStorage storage;
-        const auto store = std::make_unique<TSettingsStore>();
+        TSettingsStore store;
         TSettingsPanel settings(week, font, storage, store);
         TPrintingPanel printing(week, font, storage);
         QString error;

@@ -58,7 +58,7 @@ private slots:
 private:
     std::unique_ptr<TTempProgramDir> dir_;
     std::unique_ptr<TSkarvelForm> form_;
-    TSettingsStore *store() { return form_->Settings(); }
+    TSettingsStore *store() { return &form_->Settings(); }
 };
 
 void TestAlarmSettings::init()

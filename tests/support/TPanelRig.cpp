@@ -26,11 +26,11 @@ TPanelRig::~TPanelRig()
     TDialogs::ClearShown();
 }
 
-const std::unique_ptr<TSettingsStore> &TPanelRig::Settings()
+TSettingsStore &TPanelRig::Settings()
 {
     if (!settings_)
         settings_ = std::make_unique<TSettingsStore>();
-    return settings_;
+    return *settings_;
 }
 
 template <class T, class Make> T &TPanelRig::build(Make make)

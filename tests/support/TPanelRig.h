@@ -41,7 +41,7 @@ public:
     TListingFont &Font() { return font_; }
     TTransferSession &Transfer() { return transfer_; }
     // Opened at the first call, so a test writes its settings first.
-    const std::unique_ptr<TSettingsStore> &Settings();
+    TSettingsStore &Settings();
 
     // The panel, built from the rig's objects; one of each kind per rig,
     // destroyed before them.
