@@ -1,15 +1,15 @@
-#include "common/TSettingsStore.h"
-// The printing panel in the real window: initial states, the choices, and the
-// print button up to the preview window.
+// The printing panel: its states and choices on the panel alone, and the
+// print button up to the preview window in the real window, which gives it
+// the day views.
 #include "common/ProductHome.h"
 #include "common/TClock.h"
-#include "skarvel/widgets/TDialogs.h"
-#include "tests/support/WindowPanels.h"
+#include "common/TSettingsStore.h"
 #include "common/TTextTable.h"
+#include "skarvel/print/ReportPreview.h"
+#include "skarvel/widgets/TDialogs.h"
 #include "tests/support/TPanelRig.h"
 #include "tests/support/TWindowRig.h"
-
-#include "skarvel/print/ReportPreview.h"
+#include "tests/support/WindowPanels.h"
 
 #include <QAction>
 #include <QGraphicsItem>
@@ -120,27 +120,48 @@ class TestPrintingPanel : public QObject
     Q_OBJECT
 
     std::unique_ptr<TWindowRig> rig;
+    std::unique_ptr<TPanelRig> panels;
 
 private slots:
     void init()
     {
         rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+        rig->Store()
+            .Markers()
+            .Week("05.01.2004")
+            .Channel("Канал 1", "k1.txt", weekOfChannel1())
+            .Channel("Канал 2", "k2.txt", {"", "09:00 Только понедельник"})
+            .Selection("sr", {"20:00 Фильм - Канал 2"});
+    }
+    void cleanup()
+    {
+        panels.reset();
+        rig.reset();
+    }
+
+    // The printing panel alone on the week init() writes, loaded as the
+    // window loads it at start.
+    TPrintingPanel &panelAlone()
+    {
+        rig.reset();
+        panels = std::make_unique<TPanelRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+        panels->Store().Markers().Week("05.01.2004").Channel("Канал 1", "k1.txt", weekOfChannel1()).Channel(
+            "Канал 2", "k2.txt", {"", "09:00 Только понедельник"});
+        TPrintingPanel &panel = panels->Printing();
+        QString error;
+        if (!panels->Week().ReadChannelIndex("05012004/", &error))
+            qFatal("%s", qPrintable(error));
+        return panel;
+    }
+    static QStringList weekOfChannel1()
+    {
         QStringList k1{"Программа"};
         for (int d = 0; d < 7; ++d) {
             k1 << QString();
             for (int h = 6; h < 24; ++h)
                 k1 << QStringLiteral("%1:00 Передача").arg(h, 2, 10, QLatin1Char('0'));
         }
-        rig->Store()
-            .Markers()
-            .Week("05.01.2004")
-            .Channel("Канал 1", "k1.txt", k1)
-            .Channel("Канал 2", "k2.txt", {"", "09:00 Только понедельник"})
-            .Selection("sr", {"20:00 Фильм - Канал 2"});
-    }
-    void cleanup()
-    {
-        rig.reset();
+        return k1;
     }
 
     // The panel alone, on the shown week: its channel list follows the week's
@@ -163,32 +184,32 @@ private slots:
     void initialState()
     {
         // The design captions are the Russian ones.
-        TSettingsStore().WriteText("Main", "Lang", "rus");
-        TSkarvelForm form;
-        QVERIFY(form.Panel5->FlatSpeedButton15->isChecked());
-        QVERIFY(!form.Panel5->FlatSpeedButton16->isChecked());
-        QCOMPARE(form.Panel5->FlatSpeedButton15->text(), TextOf(11));
-        QCOMPARE(form.Panel5->FlatSpeedButton16->text(), TextOf(12));
-        QVERIFY(form.Panel5->CheckListBox1->isHidden());
-        QCOMPARE(form.Panel5->CheckListBox1->count(), 2);
+        TTextTable::SetLanguageOffset(TTextTable::Russian);
+        TPrintingPanel &p = panelAlone();
+        QVERIFY(p.FlatSpeedButton15->isChecked());
+        QVERIFY(!p.FlatSpeedButton16->isChecked());
+        QCOMPARE(p.FlatSpeedButton15->text(), TextOf(11));
+        QCOMPARE(p.FlatSpeedButton16->text(), TextOf(12));
+        QVERIFY(p.CheckListBox1->isHidden());
+        QCOMPARE(p.CheckListBox1->count(), 2);
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(form.Panel5->CheckListBox1->item(i)->checkState(), Qt::Unchecked);
-        QVERIFY(form.Panel5->FlatSpeedButton17->isHidden() && form.Panel5->FlatSpeedButton18->isHidden());
-        QVERIFY(form.Panel5->FlatSpeedButton17->isChecked());
-        QVERIFY(!form.Panel5->FlatSpeedButton18->isEnabled());
-        QVERIFY(form.Panel5->FlatCheckBox8->isChecked() && !form.Panel5->FlatCheckBox8->isEnabled());
-        QVERIFY(form.Panel5->Panel8->isHidden());
-        for (QCheckBox *box : form.Panel5->WeekdayBoxes)
+            QCOMPARE(p.CheckListBox1->item(i)->checkState(), Qt::Unchecked);
+        QVERIFY(p.FlatSpeedButton17->isHidden() && p.FlatSpeedButton18->isHidden());
+        QVERIFY(p.FlatSpeedButton17->isChecked());
+        QVERIFY(!p.FlatSpeedButton18->isEnabled());
+        QVERIFY(p.FlatCheckBox8->isChecked() && !p.FlatCheckBox8->isEnabled());
+        QVERIFY(p.Panel8->isHidden());
+        for (QCheckBox *box : p.WeekdayBoxes)
             QVERIFY(box->isChecked());
-        QCOMPARE(form.Panel5->FlatCheckBox7->text(), TextOf(21));
+        QCOMPARE(p.FlatCheckBox7->text(), TextOf(21));
 
         struct Spin { QSpinBox *box; QLabel *label; int min, max, value; const char *caption; };
-        const Spin spins[] = {{form.Panel5->RxSpinEdit1, form.Panel5->Label8, 1, 5, 3, "Колонок"},
-                              {form.Panel5->RxSpinEdit6, form.Panel5->Label14, 0, 50, 4, "Между колонками"},
-                              {form.Panel5->RxSpinEdit2, form.Panel5->Label9, 1, 100, 10, "Левое"},
-                              {form.Panel5->RxSpinEdit3, form.Panel5->Label10, 1, 100, 10, "Правое"},
-                              {form.Panel5->RxSpinEdit4, form.Panel5->Label11, 1, 100, 10, "Верхнее"},
-                              {form.Panel5->RxSpinEdit5, form.Panel5->Label12, 1, 100, 10, "Нижнее"}};
+        const Spin spins[] = {{p.RxSpinEdit1, p.Label8, 1, 5, 3, "Колонок"},
+                              {p.RxSpinEdit6, p.Label14, 0, 50, 4, "Между колонками"},
+                              {p.RxSpinEdit2, p.Label9, 1, 100, 10, "Левое"},
+                              {p.RxSpinEdit3, p.Label10, 1, 100, 10, "Правое"},
+                              {p.RxSpinEdit4, p.Label11, 1, 100, 10, "Верхнее"},
+                              {p.RxSpinEdit5, p.Label12, 1, 100, 10, "Нижнее"}};
         for (const Spin &s : spins) {
             QCOMPARE(s.box->minimum(), s.min);
             QCOMPARE(s.box->maximum(), s.max);
@@ -196,8 +217,8 @@ private slots:
             QCOMPARE(s.label->text(), QString::fromUtf8(s.caption));
             QCOMPARE(s.label->buddy(), s.box);
         }
-        QCOMPARE(form.Panel5->Label13->text(), TextOf(96));
-        QCOMPARE(form.Panel5->FlatButton1->text(), TextOf(22));
+        QCOMPARE(p.Label13->text(), TextOf(96));
+        QCOMPARE(p.FlatButton1->text(), TextOf(22));
     }
 
     // Never set, the gap between columns is not 0 mm; a stored value, 0
@@ -227,24 +248,24 @@ private slots:
 
     void choosingThePrintout()
     {
-        TSkarvelForm form;
-        form.Panel5->FlatSpeedButton16->click();
-        QVERIFY(!form.Panel5->CheckListBox1->isHidden());
-        QVERIFY(!form.Panel5->FlatSpeedButton17->isHidden() && !form.Panel5->FlatSpeedButton18->isHidden());
-        QVERIFY(!form.Panel5->FlatCheckBox8->isChecked() && form.Panel5->FlatCheckBox8->isEnabled());
-        QVERIFY(!form.Panel5->Panel8->isHidden());
-        for (QCheckBox *box : form.Panel5->WeekdayBoxes)
+        TPrintingPanel &p = panelAlone();
+        p.FlatSpeedButton16->click();
+        QVERIFY(!p.CheckListBox1->isHidden());
+        QVERIFY(!p.FlatSpeedButton17->isHidden() && !p.FlatSpeedButton18->isHidden());
+        QVERIFY(!p.FlatCheckBox8->isChecked() && p.FlatCheckBox8->isEnabled());
+        QVERIFY(!p.Panel8->isHidden());
+        for (QCheckBox *box : p.WeekdayBoxes)
             QVERIFY(!box->isChecked());
 
-        form.Panel5->FlatCheckBox8->click();
-        QVERIFY(form.Panel5->Panel8->isHidden());
-        for (QCheckBox *box : form.Panel5->WeekdayBoxes)
+        p.FlatCheckBox8->click();
+        QVERIFY(p.Panel8->isHidden());
+        for (QCheckBox *box : p.WeekdayBoxes)
             QVERIFY(box->isChecked());
 
-        form.Panel5->FlatSpeedButton15->click();
-        QVERIFY(form.Panel5->CheckListBox1->isHidden());
-        QVERIFY(form.Panel5->FlatSpeedButton17->isHidden());
-        QVERIFY(form.Panel5->FlatCheckBox8->isChecked() && !form.Panel5->FlatCheckBox8->isEnabled());
+        p.FlatSpeedButton15->click();
+        QVERIFY(p.CheckListBox1->isHidden());
+        QVERIFY(p.FlatSpeedButton17->isHidden());
+        QVERIFY(p.FlatCheckBox8->isChecked() && !p.FlatCheckBox8->isEnabled());
     }
 
     void printShowsThePreviewThenEmptiesTheDayViews()
@@ -270,14 +291,14 @@ private slots:
 
     void printOfTheWholeWeekFillsPages()
     {
-        TSkarvelForm form;
-        form.Panel5->FlatSpeedButton16->click();
-        form.Panel5->FlatCheckBox8->click();
-        form.Panel5->CheckListBox1->item(0)->setCheckState(Qt::Checked);
-        form.Panel5->RxSpinEdit1->setValue(1);
+        TPrintingPanel &p = panelAlone();
+        p.FlatSpeedButton16->click();
+        p.FlatCheckBox8->click();
+        p.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+        p.RxSpinEdit1->setValue(1);
         TSeenPreview seen;
         closePreviewWhenShown(&seen);
-        form.Panel5->FlatButton1->click();
+        p.FlatButton1->click();
         QVERIFY(seen.seen);
         QVERIFY2(seen.pages >= 2, qPrintable(QString::number(seen.pages)));
     }
