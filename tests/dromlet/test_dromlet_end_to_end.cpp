@@ -26,18 +26,6 @@ bool Missing(const char *tool)
     return QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty();
 }
 
-// The library the "faketime" command preloads. The command itself forks, so
-// the test preloads it directly and the process it starts is the alarm.
-QString FakeTimeLibrary()
-{
-    for (const QString &dir : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString lib = QStringLiteral("/usr/lib/%1/faketime/libfaketime.so.1").arg(dir);
-        if (QFile::exists(lib))
-            return lib;
-    }
-    return QString();
-}
-
 // Largest sample of 16-bit little-endian audio.
 int Peak(const QByteArray &raw)
 {
