@@ -212,6 +212,13 @@ private slots:
     // announced. Under libfaketime, twenty times as fast, that takes seconds.
     void theAlarmReadsTheSameSelection()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("libfaketime's preload does not survive AddressSanitizer's start-up");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("libfaketime's preload does not survive AddressSanitizer's start-up");
+#endif
+#endif
         if (FakeTimeLibrary().isEmpty())
             QSKIP("libfaketime (Debian package faketime) is not installed");
         const QDate day(2026, 8, 25);
