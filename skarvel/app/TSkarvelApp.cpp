@@ -32,10 +32,7 @@ const QStringList QtSwitches = {QStringLiteral("reverse")};
 // Options that only say how --import works.
 const QStringList ImportOnly = {QStringLiteral("time-zone"), QStringLiteral("day-start"), QStringLiteral("replace")};
 
-QString Say(const char *english, const char *russian)
-{
-    return Messages::Say(english, russian);
-}
+using Messages::Say;
 
 QString Spelled(const TCommandOption &option)
 {
@@ -110,7 +107,6 @@ std::vector<QByteArray> WithAbsoluteGuide(int argc, char *argv[])
 
 int RunConsole(const TCommandLine &command)
 {
-    UseStoredLanguage();
     QTextStream out(stdout);
     QTextStream err(stderr);
     switch (command.action) {
@@ -235,23 +231,28 @@ int RunSkarvel(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const TCommandLine command = ParseCommandLine(arguments);
+    TCommandLine command = ParseCommandLine(arguments);
+    // What is said on the terminal is said in the language the user chose
+    // last; the window reads the settings only once it holds the lock.
+    if (command.action != TCommandLine::TAction::Window) {
+        UseStoredLanguage();
+        command = ParseCommandLine(arguments);
+    }
     const QString programDir = ExecutableFolder(argv[0]);
 
     if (command.action == TCommandLine::TAction::Import) {
-        UseStoredLanguage();
         // The guide is named from where the user is, not from the data folder.
-        std::vector<QByteArray> arguments = WithAbsoluteGuide(argc, argv);
+        std::vector<QByteArray> importArguments = WithAbsoluteGuide(argc, argv);
         QString error;
         if (!EnterDataFolder(programDir, &error)) {
             QTextStream(stderr) << "skarvel: " << error << Qt::endl;
             return 3;
         }
         std::vector<char *> pointers;
-        for (QByteArray &argument : arguments)
+        for (QByteArray &argument : importArguments)
             pointers.push_back(argument.data());
         pointers.push_back(nullptr);
-        return ImportCommand::Run(argc, pointers.data());
+        return ImportCommand::Run(int(importArguments.size()), pointers.data());
     }
     if (command.action != TCommandLine::TAction::Window)
         return RunConsole(command);

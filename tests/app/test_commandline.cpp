@@ -63,6 +63,22 @@ private slots:
         TTextTable::SetLanguageOffset(TTextTable::English);
     }
 
+    void theTerminalHearsTheStoredLanguage()
+    {
+        const QString program = qEnvironmentVariable("SKARVEL_TEST_PROGRAM_DIR") + "/skarvel";
+        QVERIFY2(QFile::exists(program), "the skarvel program must be built");
+        ResetSettingsFile();
+        WriteSetting("Main", "Lang", "rus");
+        QProcess p;
+        p.start(program, {"--improt"});
+        QVERIFY(p.waitForFinished(20000));
+        ResetSettingsFile();
+        QCOMPARE(p.exitCode(), 1);
+        const QString stdErr = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(stdErr.contains("неизвестный параметр: --improt"), qPrintable(stdErr));
+        QVERIFY2(stdErr.contains("Запуск: skarvel"), qPrintable(stdErr));
+    }
+
     // The program itself: the answer on the terminal, no window, nothing written.
     void theProgramAnswersOnTheTerminal_data()
     {
