@@ -136,9 +136,14 @@ void TAlarmSettingsGroup::RetranslateUi()
     FlatCheckBox12->setToolTip(Say("Dromlet starts when you log in", "Dromlet запускается при входе в систему"));
     FlatCheckBox13->setToolTip(
         Say("When you log in, Dromlet goes straight to the tray", "При входе в систему Dromlet сразу уходит в трей"));
-    AutostartNote->setText(Say("Applies to these settings only: the entry is written to %1, where your desktop does not look.",
-                               "Действует только для этих настроек: элемент записывается в %1, где рабочий стол его не ищет.")
-                               .arg(QDir::toNativeSeparators(QFileInfo(DesktopEntries::AutostartFilePath()).absolutePath())));
+    AutostartNote->setText(Say("Only for these settings: the desktop does not read their autostart folder.",
+                               "Только для этих настроек: рабочий стол не читает их папку автозапуска."));
+    // The folder itself may be long and cannot wrap, so it is in the tooltip.
+    AutostartNote->setToolTip(Say("The entry is written to %1; the desktop reads ~/.config/autostart.",
+                                  "Элемент записывается в %1; рабочий стол читает ~/.config/autostart.")
+                                  .arg(QDir::toNativeSeparators(QFileInfo(DesktopEntries::AutostartFilePath()).absolutePath())));
+    AutostartNote->setAccessibleName(AutostartNote->text());
+    AutostartNote->setAccessibleDescription(AutostartNote->toolTip());
     FilenameEdit2->setAccessibleName(Say("Application", "Приложение"));
     Edit5->setAccessibleName(Say("Application parameters", "Параметры приложения"));
     FilenameEdit1->setAccessibleName(Say("Sound file", "Звуковой файл"));
