@@ -31,8 +31,12 @@ TLayout &current()
 bool IsPortable(const QString &programDir)
 {
     const QFileInfo dir(programDir);
-    return QFileInfo::exists(QDir(programDir).filePath(QLatin1String(PortableMarker))) && dir.isDir() &&
-           dir.isWritable();
+    const QDir folder(programDir);
+    // A copy made before the marker existed holds its week list beside the
+    // programs; it stays portable, so its store is not left behind.
+    return (QFileInfo::exists(folder.filePath(QLatin1String(PortableMarker))) ||
+            QFileInfo::exists(folder.filePath(QStringLiteral("dats.dat")))) &&
+           dir.isDir() && dir.isWritable();
 }
 
 QString InstalledDataFolder()

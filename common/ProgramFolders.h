@@ -27,7 +27,8 @@ struct TLayout
     QString modules;
 };
 
-// True when programDir holds the marker and its user may write into it.
+// True when programDir holds the marker (or, copied before there was one, a
+// week list "dats.dat") and its user may write into it.
 bool IsPortable(const QString &programDir);
 
 // The installed data folder: $XDG_DATA_HOME/skarvel, ~/.local/share/skarvel without it.

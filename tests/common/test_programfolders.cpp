@@ -48,24 +48,25 @@ private slots:
 
     void theLayoutFollowsTheMarker_data()
     {
-        QTest::addColumn<bool>("marker");
+        QTest::addColumn<QString>("marker");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("portable");
-        QTest::newRow("marker in a writable folder") << true << false << true;
-        QTest::newRow("no marker") << false << false << false;
-        QTest::newRow("marker in a read-only folder") << true << true << false;
+        QTest::newRow("marker in a writable folder") << ProgramFolders::PortableMarker << false << true;
+        QTest::newRow("no marker") << "" << false << false;
+        QTest::newRow("marker in a read-only folder") << ProgramFolders::PortableMarker << true << false;
+        QTest::newRow("a store from before the marker") << "dats.dat" << false << true;
     }
     void theLayoutFollowsTheMarker()
     {
-        QFETCH(bool, marker);
+        QFETCH(QString, marker);
         QFETCH(bool, readOnly);
         QFETCH(bool, portable);
         if (readOnly && ::geteuid() == 0)
             QSKIP("root may write into any folder");
         const QString root = MakeInstall(QTest::currentDataTag());
         const QString bin = root + "/bin";
-        if (marker) {
-            QFile f(bin + '/' + ProgramFolders::PortableMarker);
+        if (!marker.isEmpty()) {
+            QFile f(bin + '/' + marker);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         if (readOnly)
