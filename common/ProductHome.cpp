@@ -19,4 +19,9 @@ QByteArray Identification(const QString &address)
     return "Skarvel (" + (host.isEmpty() ? QUrl(SettingsKeys::HomePage.Default()).host() : host).toUtf8() + ")";
 }
 
+QString Version()
+{
+    return QStringLiteral(SKARVEL_VERSION);
+}
+
 } // namespace ProductHome

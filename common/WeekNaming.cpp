@@ -79,7 +79,7 @@ bool IsSafeName(const QString &name, QString *why)
         "dats.dat", "times.dat", "times.tmp", "files.dat", "ttt.txt", "error.dat", "ag_news.dat", "links",
         "oreanda.tmp", "skarvel", "dromlet", "skarvel.exe", "dromlet.exe", "dromlet_sound.so", "begin.wav",
         "skarvel.chm", "skarvel.hlp", "txt2jtv.dll", "txt2jtv.ini", "skarvel.conf", "skarvel.desktop",
-        "dromlet.desktop"};
+        "dromlet.desktop", "skarvel.portable", "skarvel_web.so"};
     for (const char *file : programFiles)
         if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0)
             return fail("name of a file of the program", "имя файла программы");

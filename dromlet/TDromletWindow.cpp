@@ -33,11 +33,11 @@ QIcon TDromletWindow::BuiltInIcon(const QString &name)
     return icon;
 }
 
-TDromletWindow::TDromletWindow(const QString &programDir, QWidget *parent)
+TDromletWindow::TDromletWindow(const QString &programDir, const QString &modulesDir, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
-      programDir_(programDir)
+      programDir_(programDir), modulesDir_(modulesDir.isEmpty() ? programDir : modulesDir)
 {
     setObjectName(QStringLiteral("DromletWindow"));
     setWindowTitle(Caption);
@@ -131,7 +131,7 @@ void TDromletWindow::ShowWindow()
 void TDromletWindow::PlaySound(const QString &path)
 {
     if (!playSound_) {
-        QLibrary module(QDir(programDir_).filePath(QStringLiteral("dromlet_sound")));
+        QLibrary module(QDir(modulesDir_).filePath(QStringLiteral("dromlet_sound")));
         playSound_ = reinterpret_cast<PlaySoundFunction>(module.resolve("DromletPlaySound"));
     }
     // Without the player module or an audio output the alarm still makes itself heard.

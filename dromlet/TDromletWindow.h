@@ -15,7 +15,10 @@ class TDromletWindow : public QWidget, public TAlarmOutputs
     Q_OBJECT
 
 public:
-    explicit TDromletWindow(const QString &programDir, QWidget *parent = nullptr);
+    // programDir holds the main program; modulesDir the sound module (the same
+    // folder unless the programs are installed).
+    explicit TDromletWindow(const QString &programDir, const QString &modulesDir = QString(),
+                            QWidget *parent = nullptr);
     ~TDromletWindow() override;
 
     static const QString Caption;
@@ -52,6 +55,7 @@ private:
     QTextEdit *makeBox(const QString &accessibleName);
 
     QString programDir_;
+    QString modulesDir_;
     QTextEdit *startingBox_ = nullptr;
     QTextEdit *waitingBox_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;

@@ -15,8 +15,9 @@ const QString TSelectionAlarm::SettingsSection = QLatin1String(SettingsKeys::Ala
 const QString TSelectionAlarm::StandardSound = QStringLiteral("begin.wav");
 
 TSelectionAlarm::TSelectionAlarm(const TClock &clock, TSettingsStore &settings, TAlarmOutputs &outputs,
-                                 const QString &programDir)
+                                 const QString &programDir, const QString &shippedDir)
     : clock_(clock), settings_(settings), outputs_(outputs), programDir_(programDir),
+      shippedDir_(shippedDir.isEmpty() ? programDir : shippedDir),
       timeSeparator_(LocaleTimeSeparator())
 {
 }
@@ -219,7 +220,7 @@ void TSelectionAlarm::SignalProgramme(const QString &line)
         else
             outputs_.Beep();
     } else {
-        const QString wav = InProgramDir(StandardSound);
+        const QString wav = QDir(shippedDir_).filePath(StandardSound);
         if (QFileInfo(wav).isFile())
             outputs_.PlaySound(wav);
         else

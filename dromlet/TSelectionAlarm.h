@@ -29,9 +29,10 @@ public:
 class TSelectionAlarm
 {
 public:
-    // programDir is the folder that holds the week directories (and "begin.wav").
+    // programDir is the folder that holds the week directories; shippedDir the
+    // standard sound "begin.wav" (the same folder unless the programs are installed).
     TSelectionAlarm(const TClock &clock, TSettingsStore &settings, TAlarmOutputs &outputs,
-                    const QString &programDir);
+                    const QString &programDir, const QString &shippedDir = QString());
 
     static const QString SettingsSection;
     static const QString StandardSound;
@@ -74,6 +75,7 @@ private:
     TSettingsStore &settings_;
     TAlarmOutputs &outputs_;
     QString programDir_;
+    QString shippedDir_;
     QString timeSeparator_;
 
     int leadMinutes_ = 0;

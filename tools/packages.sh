@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing Skarvel
 # need; only missing ones. One list for tools/setup.sh and tools/demo.sh, since
 # both configure the same build/ (its configuration finds the test libraries too).
+# Packages given as arguments are installed as well (tools/package.sh's checkers).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   nginx tinyproxy-bin xvfb xauth trayer pulseaudio pulseaudio-utils
   dbus dbus-x11 gnome-keyring libsecret-1-0 tzdata imagemagick xdotool python3 curl openssl ca-certificates faketime
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  "$@"
 )
 
 missing=()

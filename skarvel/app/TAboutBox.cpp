@@ -1,6 +1,7 @@
 #include "skarvel/app/TAboutBox.h"
 
 #include "common/Messages.h"
+#include "common/ProductHome.h"
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -137,6 +138,10 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
     bold.setPixelSize(24);
     ProductName->setFont(bold);
     setTextColour(ProductName, Teal());
+
+    VersionLabel = new QLabel(Messages::Say("Version %1", "Версия %1").arg(ProductHome::Version()), Panel1);
+    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    VersionLabel->setGeometry(90, 54, 196, 16);
 
     // Each address on a line of its own below its caption, so a long one is not cut.
     Label1 = new QLabel(QStringLiteral("Отзывы и пожелания - \n") + addresses_.feedback, Panel1);

@@ -49,6 +49,7 @@ public:
     QFrame *Panel1 = nullptr;
     QLabel *ProgramIcon = nullptr;
     QLabel *ProductName = nullptr;
+    QLabel *VersionLabel = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     TSecretPanel *SecretPanel1 = nullptr;

@@ -1,5 +1,6 @@
 #include "skarvel/app/TLinksMenu.h"
 
+#include "common/ProgramFolders.h"
 #include "common/Messages.h"
 #include "common/TSettingsStore.h"
 #include "skarvel/app/TAboutBox.h"
@@ -87,7 +88,7 @@ void TLinksMenu::N13Click() { TAddressOpener::Open(QUrl(addresses().Subscription
 
 void TLinksMenu::N8Click()
 {
-    const QString help = LinksFile::HelpFileFor(TTextTable::LanguageOffset());
+    const QString help = ProgramFolders::ShippedFile(LinksFile::HelpFileFor(TTextTable::LanguageOffset()));
     if (!QFile::exists(help)) {
         TDialogs::Message(owner_, Messages::Say("The help file \"%1\" is not found.", "Файл справки \"%1\" не найден.").arg(help));
         return;

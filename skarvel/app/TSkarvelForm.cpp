@@ -116,7 +116,7 @@ void TSkarvelForm::FormCreate()
     resize(660, 487);
     setMinimumSize(617, 418);
     setAcceptDrops(true);
-    setWindowTitle(QStringLiteral("Skarvel v.2.53"));
+    setWindowTitle(QStringLiteral("Skarvel v.") + ProductHome::Version());
     OpenSettingsStore();
     BuildMenu();
     BuildTopStrip();

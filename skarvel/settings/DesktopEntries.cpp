@@ -71,6 +71,12 @@ QString AutostartFilePath()
         .filePath(QStringLiteral("autostart/Dromlet.desktop"));
 }
 
+bool AutostartReadByDesktop()
+{
+    const QString folder = QFileInfo(AutostartFilePath()).absolutePath();
+    return QDir::cleanPath(folder) == QDir::cleanPath(QDir::home().filePath(QStringLiteral(".config/autostart")));
+}
+
 QString LauncherFilePath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))

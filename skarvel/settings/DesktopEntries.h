@@ -9,6 +9,10 @@ namespace DesktopEntries {
 
 // "Dromlet.desktop" in the user's autostart folder.
 QString AutostartFilePath();
+// True when the autostart entry goes where a desktop session reads it, the
+// user's ~/.config/autostart; a program run with settings of its own (the
+// demo) writes it where no desktop looks.
+bool AutostartReadByDesktop();
 // "skarvel.desktop" in the user's desktop folder.
 QString LauncherFilePath();
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -103,6 +104,11 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(TSettingsStore &store, TFormStorage &st
     grid->addWidget(FlatCheckBox11, 6, 0, 1, 3);
     grid->addWidget(FlatCheckBox12, 7, 0, 1, 3);
     grid->addWidget(FlatCheckBox13, 8, 0, 1, 3);
+    AutostartNote = new QLabel(GroupBox4);
+    AutostartNote->setObjectName(QStringLiteral("AutostartNote"));
+    AutostartNote->setWordWrap(true);
+    AutostartNote->setVisible(!DesktopEntries::AutostartReadByDesktop());
+    grid->addWidget(AutostartNote, 9, 1, 1, 2);
     // The autostart boxes act at once on a click. The state restored at start
     // is written by RefreshAutostart, which stays quiet.
     connect(FlatCheckBox12, &QCheckBox::clicked, this, &TAlarmSettingsGroup::FlatCheckBox12Click);
@@ -112,7 +118,7 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(TSettingsStore &store, TFormStorage &st
 
     FlatSpeedButton35 = makeFlatButton(GroupBox4, "FlatSpeedButton35", QStringLiteral("Сохранить"));
     FlatSpeedButton35->setMinimumWidth(121);
-    grid->addWidget(FlatSpeedButton35, 9, 0, 1, 3, Qt::AlignRight);
+    grid->addWidget(FlatSpeedButton35, 10, 0, 1, 3, Qt::AlignRight);
     connect(FlatSpeedButton35, &QToolButton::clicked, this, &TAlarmSettingsGroup::FlatSpeedButton35Click);
     grid->setColumnStretch(2, 1);
 
@@ -130,6 +136,14 @@ void TAlarmSettingsGroup::RetranslateUi()
     FlatCheckBox12->setToolTip(Say("Dromlet starts when you log in", "Dromlet запускается при входе в систему"));
     FlatCheckBox13->setToolTip(
         Say("When you log in, Dromlet goes straight to the tray", "При входе в систему Dromlet сразу уходит в трей"));
+    AutostartNote->setText(Say("Only for these settings: the desktop does not read their autostart folder.",
+                               "Только для этих настроек: рабочий стол не читает их папку автозапуска."));
+    // The folder itself may be long and cannot wrap, so it is in the tooltip.
+    AutostartNote->setToolTip(Say("The entry is written to %1; the desktop reads ~/.config/autostart.",
+                                  "Элемент записывается в %1; рабочий стол читает ~/.config/autostart.")
+                                  .arg(QDir::toNativeSeparators(QFileInfo(DesktopEntries::AutostartFilePath()).absolutePath())));
+    AutostartNote->setAccessibleName(AutostartNote->text());
+    AutostartNote->setAccessibleDescription(AutostartNote->toolTip());
     FilenameEdit2->setAccessibleName(Say("Application", "Приложение"));
     Edit5->setAccessibleName(Say("Application parameters", "Параметры приложения"));
     FilenameEdit1->setAccessibleName(Say("Sound file", "Звуковой файл"));

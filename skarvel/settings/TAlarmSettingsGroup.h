@@ -39,6 +39,8 @@ public:
     QToolButton *FilenameEdit1Browse = nullptr;
     QCheckBox *FlatCheckBox11 = nullptr;
     QCheckBox *FlatCheckBox12 = nullptr;
+    // Shown when the autostart entry would go where no desktop reads it (the demo's own settings).
+    QLabel *AutostartNote = nullptr;
     QCheckBox *FlatCheckBox13 = nullptr;
     QToolButton *FlatSpeedButton35 = nullptr;
 

@@ -26,18 +26,6 @@ bool Missing(const char *tool)
     return QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty();
 }
 
-// The library the "faketime" command preloads. The command itself forks, so
-// the test preloads it directly and the process it starts is the alarm.
-QString FakeTimeLibrary()
-{
-    for (const QString &dir : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString lib = QStringLiteral("/usr/lib/%1/faketime/libfaketime.so.1").arg(dir);
-        if (QFile::exists(lib))
-            return lib;
-    }
-    return QString();
-}
-
 // Largest sample of 16-bit little-endian audio.
 int Peak(const QByteArray &raw)
 {
@@ -100,14 +88,14 @@ void TestDromletEndToEnd::initTestCase()
     if (FakeTimeLibrary().isEmpty())
         QSKIP("libfaketime (Debian package faketime) is not installed");
     const QString built = qEnvironmentVariable("SKARVEL_TEST_PROGRAM_DIR");
-    for (const char *file : {"dromlet", "dromlet_sound.so", "begin.wav"})
+    for (const char *file : {"dromlet", "dromlet_sound.so", "begin.wav", "skarvel.portable"})
         QVERIFY2(QFile::exists(built + QLatin1Char('/') + QLatin1String(file)), file);
     QVERIFY(work_.isValid());
 
-    // A program directory of its own: the alarm reads the week folders beside itself.
+    // A portable program directory of its own: the alarm reads the week folders beside itself.
     programDir_ = work_.filePath(QStringLiteral("program"));
     QVERIFY(QDir().mkpath(programDir_));
-    for (const char *file : {"dromlet", "dromlet_sound.so", "begin.wav"}) {
+    for (const char *file : {"dromlet", "dromlet_sound.so", "begin.wav", "skarvel.portable"}) {
         const QString to = programDir_ + QLatin1Char('/') + QLatin1String(file);
         QVERIFY(QFile::copy(built + QLatin1Char('/') + QLatin1String(file), to));
         QFile::setPermissions(to, QFile::permissions(built + QLatin1Char('/') + QLatin1String(file)));

@@ -51,6 +51,7 @@ private slots:
     void autostartCreatedAndRemoved();
     void launcherRunsTheExecutableInItsFolder();
     void controlCharactersAreRefused();
+    void autostartOutsideTheUsersConfigIsNoticed();
 };
 
 void TestDesktopEntries::init()
@@ -147,6 +148,20 @@ void TestDesktopEntries::controlCharactersAreRefused()
     QVERIFY(!QFile::exists(DesktopEntries::AutostartFilePath()));
     QVERIFY(!DesktopEntries::WriteLauncher(QStringLiteral("/opt/a\nb/skarvel"), &error));
     QVERIFY(!QFile::exists(DesktopEntries::LauncherFilePath()));
+}
+
+// The demo runs with a settings folder of its own; no desktop reads an
+// autostart entry there, and the alarm group says so.
+void TestDesktopEntries::autostartOutsideTheUsersConfigIsNoticed()
+{
+    const QByteArray own = qgetenv("XDG_CONFIG_HOME");
+    QVERIFY(!DesktopEntries::AutostartReadByDesktop());
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY(DesktopEntries::AutostartReadByDesktop());
+    qputenv("XDG_CONFIG_HOME", QDir::home().filePath(".config").toUtf8());
+    QVERIFY(DesktopEntries::AutostartReadByDesktop());
+    qputenv("XDG_CONFIG_HOME", own);
+    QVERIFY(!DesktopEntries::AutostartReadByDesktop());
 }
 
 QTEST_GUILESS_MAIN(TestDesktopEntries)

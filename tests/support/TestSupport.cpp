@@ -74,3 +74,13 @@ QByteArray SettingsFileText()
     QFile f(TSettingsStore().FileName());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+QString FakeTimeLibrary()
+{
+    for (const QString &dir : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString lib = QStringLiteral("/usr/lib/%1/faketime/libfaketime.so.1").arg(dir);
+        if (QFile::exists(lib))
+            return lib;
+    }
+    return QString();
+}

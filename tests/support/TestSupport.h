@@ -39,3 +39,8 @@ void WriteSetting(const QString &section, const QString &name, const QString &te
 QString ReadSetting(const QString &section, const QString &name);
 // The settings file's bytes.
 QByteArray SettingsFileText();
+
+// The library the "faketime" command preloads, empty when it is not installed.
+// The command itself forks, so tests preload it directly and the process they
+// start is the program under test.
+QString FakeTimeLibrary();
