@@ -206,7 +206,8 @@ private slots:
         w.Open();
         TViewingPanel *panel = w.form->Panel2;
         QVERIFY(!panel->FavouriteButton->isEnabled());
-        QTest::keyClicks(panel->SearchEdit, QStringLiteral("новости"));
+        for (QChar c : QStringLiteral("новости"))
+            QTest::sendKeyEvent(QTest::Click, panel->SearchEdit, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QVERIFY(panel->FavouriteButton->isEnabled());
         QCOMPARE(panel->FavouriteButton->accessibleName(), QStringLiteral("Mark this every week"));
         panel->FavouriteButton->click();
