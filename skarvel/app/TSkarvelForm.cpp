@@ -502,7 +502,12 @@ void TSkarvelForm::WireFavourites()
 {
     static const TInstalledClock clock;
     auto outputs = std::make_unique<TFavouritesByFunctions>();
-    outputs->tell = [this](const QString &text) { Panel2->ShowFavouritesNotice(text, favourites_->CanUndo()); };
+    outputs->tell = [this](const QString &text) {
+        Panel2->ShowFavouritesNotice(text, favourites_->CanUndo());
+        // A week arrives on the receiving panel: it is told there too.
+        if (Panel6.IsBuilt())
+            Panel6->Panel7->ShowText(QString(text).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+    };
     outputs->error = [this](const QString &text) { ReportError(text); };
     // Only the shown week's lists are held in memory; other weeks are files alone.
     outputs->changed = [this](const QString &weekDir) {

@@ -245,6 +245,8 @@ private slots:
         QCOMPARE(w.Dir().Read("05012004/selpn"), Cp1251Lines({"21:00 Фильм - Канал 1"}));
         QCOMPARE(w.form->Panel2->FavouritesNotice->text(),
                  QStringLiteral("Favourites marked 7 programmes in the week 05.01.2004"));
+        // Told where the week arrived too.
+        QCOMPARE(w.form->Panel6->Panel7->text(), QStringLiteral("Favourites marked 7 programmes in the week 05.01.2004"));
     }
 
     void favouritesGroupAddsAndMarks()
