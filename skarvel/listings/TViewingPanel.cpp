@@ -8,7 +8,6 @@
 #include "skarvel/widgets/FormStorage.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "common/TTextTable.h"
-
 #include "common/Messages.h"
 #include "common/WeekNaming.h"
 
@@ -29,6 +28,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Block state of a Now line shown as marked.
+constexpr int NowMarkedLine = 1;
 
 QToolButton *makeViewButton(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -105,6 +107,7 @@ TViewingPanel::TViewingPanel(TShownWeek &week, TFormStorage &storage, QWidget *p
     for (int d = 0; d < 8; ++d)
         SelectionViews[d]->setAccessibleName(QStringLiteral("Отобранные: ") + DayButtons[d]->text());
     marking_ = new TSelectionMarking(week_.Selections(), DayViews, SelectionViews, CheckBox5, this);
+    connect(RichEdit17, &QTextEdit::cursorPositionChanged, this, &TViewingPanel::DescribeNowLine);
 
     connect(&week_, &TShownWeek::ChannelsChanged, this, &TViewingPanel::FillChannels);
     connect(&week_, &TShownWeek::ChannelRemoved, this, [this](const QString &name) {
@@ -369,8 +372,20 @@ void TViewingPanel::ShowNowMarks(const QDateTime &now)
         bold.setFontWeight(QFont::Bold);
         bold.setToolTip(Messages::Say("Marked", "Отмечена"));
         c.mergeCharFormat(bold);
+        b.setUserState(NowMarkedLine);
     }
     c.endEditBlock();
+    DescribeNowLine();
+}
+
+void TViewingPanel::DescribeNowLine()
+{
+    const QTextBlock line = RichEdit17->textCursor().block();
+    const QString description =
+        line.text().isEmpty() ? QString()
+                              : TSelectionMarking::LineAccessibleText(line.text(), line.userState() == NowMarkedLine);
+    if (RichEdit17->accessibleDescription() != description)
+        RichEdit17->setAccessibleDescription(description);
 }
 
 void TViewingPanel::UpdateDayViews()

@@ -121,6 +121,8 @@ private:
     void RetranslateFavourites();
     // Marks the Now list's lines that are in the current week's selections.
     void ShowNowMarks(const QDateTime &now);
+    // What a screen reader hears for the Now line of the caret.
+    void DescribeNowLine();
     void BuildSearch(QVBoxLayout *left);
     void RetranslateSearch();
     void HideSearchResults();

@@ -197,6 +197,10 @@ private slots:
                 bold << b.text();
         }
         QCOMPARE(bold, QStringList{"21:00 21:00 Фильм - Канал 1"});
+        now->setTextCursor(QTextCursor(now->document()->findBlockByNumber(1)));
+        QCOMPARE(now->accessibleDescription(), QStringLiteral("Marked: 21:00 21:00 Фильм - Канал 1"));
+        now->setTextCursor(QTextCursor(now->document()->findBlockByNumber(0)));
+        QCOMPARE(now->accessibleDescription(), QStringLiteral("20:00 20:00 Новости - Канал 1"));
     }
 
     void markThisEveryWeekAndUndo()
