@@ -9,6 +9,7 @@
 #include "tests/support/TWindowRig.h"
 #include "tests/support/WindowPanels.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -251,6 +252,32 @@ private slots:
                  QStringLiteral("Favourites marked 7 programmes in the week 05.01.2004"));
         // Told where the week arrived too.
         QCOMPARE(w.form->Panel6->Panel7->text(), QStringLiteral("Favourites marked 7 programmes in the week 05.01.2004"));
+    }
+
+    void aGuideOpenedIsMarked()
+    {
+        TWindow w;
+        w.Dir().WriteLines("favourites.dat", {"сегодня"});
+        w.Open();
+        w.Dir().Write("guide.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<tv>
+  <channel id="ntv.ru"><display-name>НТВ</display-name></channel>
+  <programme start="20040105080000 +0300" channel="ntv.ru"><title>Сегодня утром</title></programme>
+  <programme start="20040106190000 +0300" channel="ntv.ru"><title>Сегодня</title></programme>
+</tv>
+)");
+        TReceivingPanel *p = w.form->Panel6;
+        // The guide's times are Moscow's, whatever zone this machine is in.
+        p->GuideZoneBox->setEditText(QStringLiteral("+03:00"));
+        p->GuideDayStartBox->setValue(6);
+        TDialogs::QueueFile(true, w.Dir().FilePath("guide.xml"));
+        p->OpenGuideButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!p->GuideRunning(), 20000);
+        // Monday morning is past at noon; Tuesday evening is marked.
+        QCOMPARE(w.Dir().Read("05012004/selpn"), QByteArray());
+        QCOMPARE(w.Dir().Read("05012004/selvt"), Cp1251Lines({"19:00 Сегодня - НТВ"}));
+        QCOMPARE(w.form->Panel2->FavouritesNotice->text(),
+                 QStringLiteral("Favourites marked 1 programme in the week 05.01.2004"));
     }
 
     void favouritesGroupAddsAndMarks()
