@@ -37,18 +37,26 @@ TFavouritesGroup::TFavouritesGroup(QWidget *parent) : QGroupBox(parent)
     auto *buttons = new QHBoxLayout;
     FavouriteAddButton = new QPushButton(this);
     FavouriteAddButton->setObjectName(QStringLiteral("FavouriteAddButton"));
+    FavouriteChangeButton = new QPushButton(this);
+    FavouriteChangeButton->setObjectName(QStringLiteral("FavouriteChangeButton"));
     FavouriteRemoveButton = new QPushButton(this);
     FavouriteRemoveButton->setObjectName(QStringLiteral("FavouriteRemoveButton"));
     buttons->addStretch(1);
     buttons->addWidget(FavouriteAddButton);
+    buttons->addWidget(FavouriteChangeButton);
     buttons->addWidget(FavouriteRemoveButton);
     column->addLayout(buttons);
 
     connect(FavouriteAddButton, &QPushButton::clicked, this, &TFavouritesGroup::FavouriteAddClick);
     connect(FavouriteRemoveButton, &QPushButton::clicked, this, &TFavouritesGroup::FavouriteRemoveClick);
+    connect(FavouriteChangeButton, &QPushButton::clicked, this, &TFavouritesGroup::FavouriteChangeClick);
+    // A favourite clicked or chosen with the keys is put into the edits to be changed.
+    connect(FavouritesList, &QListWidget::itemActivated, this, &TFavouritesGroup::FillEdits);
+    connect(FavouritesList, &QListWidget::itemClicked, this, &TFavouritesGroup::FillEdits);
     connect(FavouritePhraseEdit, &QLineEdit::returnPressed, this, &TFavouritesGroup::FavouriteAddClick);
     connect(FavouritePhraseEdit, &QLineEdit::textChanged, this, &TFavouritesGroup::UpdateButtons);
     connect(FavouritesList, &QListWidget::currentRowChanged, this, &TFavouritesGroup::UpdateButtons);
+    connect(FavouriteChannelsEdit, &QLineEdit::textChanged, this, &TFavouritesGroup::UpdateButtons);
     RetranslateUi();
     Reload();
 }
@@ -75,6 +83,9 @@ void TFavouritesGroup::RetranslateUi()
     FavouriteAddButton->setText(Messages::Say("Add", "Добавить"));
     FavouriteAddButton->setToolTip(Messages::Say("Add and mark what it finds in this and later weeks",
                                                  "Добавить и отметить найденное в этой и следующих неделях"));
+    FavouriteChangeButton->setText(Messages::Say("Change", "Изменить"));
+    FavouriteChangeButton->setToolTip(Messages::Say("The chosen favourite takes these words and channels",
+                                                    "Выбранное избранное получает эти слова и каналы"));
     FavouriteRemoveButton->setText(Messages::Say("Remove", "Удалить"));
     FavouriteRemoveButton->setToolTip(
         Messages::Say("Remove the favourite; programmes it marked stay marked",
@@ -104,7 +115,48 @@ void TFavouritesGroup::Show()
 void TFavouritesGroup::UpdateButtons()
 {
     FavouriteAddButton->setEnabled(!FavouriteList::CleanPhrase(FavouritePhraseEdit->text()).isEmpty());
-    FavouriteRemoveButton->setEnabled(FavouritesList->currentRow() >= 0);
+    const bool chosen = FavouritesList->currentRow() >= 0;
+    FavouriteRemoveButton->setEnabled(chosen);
+    FavouriteChangeButton->setEnabled(chosen && FavouriteAddButton->isEnabled());
+}
+
+void TFavouritesGroup::FillEdits()
+{
+    const int row = FavouritesList->currentRow();
+    if (row < 0 || row >= favourites_.size())
+        return;
+    FavouritePhraseEdit->setText(favourites_[row].phrase);
+    FavouriteChannelsEdit->setText(favourites_[row].channels.join(QStringLiteral(", ")));
+}
+
+void TFavouritesGroup::FavouriteChangeClick()
+{
+    const int row = FavouritesList->currentRow();
+    if (row < 0 || row >= favourites_.size())
+        return;
+    TFavourite favourite;
+    favourite.phrase = FavouriteList::CleanPhrase(FavouritePhraseEdit->text());
+    favourite.channels = FavouriteList::SplitChannels(FavouriteChannelsEdit->text());
+    if (favourite.phrase.isEmpty() || favourite == favourites_[row])
+        return;
+    QList<TFavourite> list = favourites_;
+    list.removeAt(row);
+    if (!FavouriteList::Add(&list, favourite)) {
+        TDialogs::Message(this, Messages::Say("This favourite is in the list already.",
+                                              "Такое избранное в списке уже есть."));
+        return;
+    }
+    // In its old place in the list.
+    list.move(list.size() - 1, row);
+    QString error;
+    if (!FavouriteList::Write(list, &error)) {
+        TDialogs::Error(this, error);
+        return;
+    }
+    favourites_ = list;
+    Show();
+    FavouritesList->setCurrentRow(row);
+    emit FavouriteAdded(favourite);
 }
 
 void TFavouritesGroup::FavouriteAddClick()

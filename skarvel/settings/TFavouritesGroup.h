@@ -22,12 +22,17 @@ public:
     QLineEdit *FavouritePhraseEdit = nullptr;
     QLineEdit *FavouriteChannelsEdit = nullptr;
     QPushButton *FavouriteAddButton = nullptr;
+    QPushButton *FavouriteChangeButton = nullptr;
     QPushButton *FavouriteRemoveButton = nullptr;
 
     // Reads "favourites.dat" again (a favourite may have come from the find field).
     void Reload();
     void FavouriteAddClick();
     void FavouriteRemoveClick();
+    // The chosen favourite takes the words and channels of the edits.
+    void FavouriteChangeClick();
+    // The chosen favourite's words and channels into the edits.
+    void FillEdits();
     void RetranslateUi();
 
     // "Футбол — Спорт, Первый": how a favourite stands in the list.

@@ -293,7 +293,20 @@ private slots:
         // 07:00 on Monday is past at noon.
         QCOMPARE(w.form->Panel2->FavouritesNotice->text(),
                  QStringLiteral("Избранное отметило 0 передач в неделе 05.01.2004"));
+        // Chosen, changed to every channel: it marks again with its new words.
+        w.Clock().Set(QDateTime(Monday, QTime(6, 30)));
         group->FavouritesList->setCurrentRow(0);
+        group->FillEdits();
+        QCOMPARE(group->FavouritePhraseEdit->text(), QStringLiteral("другое"));
+        QCOMPARE(group->FavouriteChannelsEdit->text(), QStringLiteral("Канал 2"));
+        group->FavouritePhraseEdit->setText(QStringLiteral("другое|"));
+        group->FavouriteChannelsEdit->clear();
+        group->FavouriteChangeButton->click();
+        QCOMPARE(w.Dir().Read("favourites.dat"), Cp1251Lines({"другое"}));
+        QCOMPARE(group->FavouritesList->item(0)->text(), QStringLiteral("другое"));
+        QCOMPARE(w.Dir().Read("05012004/selpn"), Cp1251Lines({"07:00 Другое - Канал 2"}));
+        QCOMPARE(w.form->Panel2->FavouritesNotice->text(),
+                 QStringLiteral("Избранное отметило 1 передачу в неделе 05.01.2004"));
         group->FavouriteRemoveButton->click();
         QCOMPARE(group->FavouritesList->count(), 0);
         QCOMPARE(w.Dir().Read("favourites.dat"), QByteArray());
