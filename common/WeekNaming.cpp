@@ -72,11 +72,13 @@ bool IsSafeName(const QString &name, QString *why)
     if (name.compare(QLatin1String("aplp.dat"), Qt::CaseInsensitive) == 0 ||
         name.compare(QLatin1String("aplp.tmp"), Qt::CaseInsensitive) == 0)
         return fail("name of the channel index", "имя списка каналов");
+    if (name.compare(QLatin1String("favmarks.dat"), Qt::CaseInsensitive) == 0)
+        return fail("name of the favourites' record", "имя записи избранного");
     // Nor may it take the name of a file of the program directory: the week
     // list, the corrections, the work files, the caches, the settings or the
     // programs themselves.
     static const char *const programFiles[] = {
-        "dats.dat", "times.dat", "times.tmp", "files.dat", "ttt.txt", "error.dat", "ag_news.dat", "links",
+        "dats.dat", "times.dat", "favourites.dat", "times.tmp", "files.dat", "ttt.txt", "error.dat", "ag_news.dat", "links",
         "oreanda.tmp", "skarvel", "dromlet", "skarvel.exe", "dromlet.exe", "dromlet_sound.so", "begin.wav",
         "skarvel.chm", "skarvel.hlp", "txt2jtv.dll", "txt2jtv.ini", "skarvel.conf", "skarvel.desktop",
         "dromlet.desktop", "skarvel.portable", "skarvel_web.so"};

@@ -15,7 +15,9 @@
 #include "skarvel/net/TTransferSession.h"
 #include "skarvel/settings/TAdministrationBox.h"
 #include "skarvel/store/TShownWeek.h"
+#include "skarvel/listings/Favourites.h"
 #include "skarvel/listings/TViewingPanel.h"
+#include "skarvel/settings/TFavouritesGroup.h"
 #include "skarvel/news/TNewsPanel.h"
 #include "skarvel/print/TPrintingPanel.h"
 #include "skarvel/widgets/Controls.h"
@@ -28,7 +30,10 @@
 #include "skarvel/settings/TSettingsPanel.h"
 #include "common/TTextTable.h"
 
+#include <functional>
+
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -69,6 +74,23 @@ QString dateText(const QDate &date)
         }
     return date.toString(QStringLiteral("dd%1MM%1yyyy").arg(separator));
 }
+
+// "Now" as the installed clock tells it at each call, so a clock set later counts.
+class TInstalledClock : public TClock
+{
+public:
+    QDateTime Now() const override { return TClock::Instance().Now(); }
+};
+
+// The favourites' outputs as the window wires them.
+class TFavouritesByFunctions : public TFavouritesOutputs
+{
+public:
+    std::function<void(const QString &)> tell, error, changed;
+    void Tell(const QString &text) override { tell(text); }
+    void ReportError(const QString &text) override { error(text); }
+    void SelectionsChanged(const QString &weekDir) override { changed(weekDir); }
+};
 
 } // namespace
 
@@ -480,6 +502,67 @@ void TSkarvelForm::WirePanels()
     });
 
     connect(font_.get(), &TListingFont::Changed, Panel2, &TViewingPanel::SetListingFont);
+    WireFavourites();
+}
+
+void TSkarvelForm::WireFavourites()
+{
+    static const TInstalledClock clock;
+    auto outputs = std::make_unique<TFavouritesByFunctions>();
+    outputs->tell = [this](const QString &text) {
+        Panel2->ShowFavouritesNotice(text, favourites_->CanUndo());
+        // A week arrives on the receiving panel: it is told there too.
+        if (Panel6.IsBuilt())
+            Panel6->Panel7->ShowText(QString(text).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+    };
+    outputs->error = [this](const QString &text) { ReportError(text); };
+    // Only the shown week's lists are held in memory; other weeks are files alone.
+    outputs->changed = [this](const QString &weekDir) {
+        if (weekDir != week_->Directory())
+            return;
+        QString error;
+        if (!week_->LoadSelectionLists(weekDir, &error))
+            ReportError(error);
+    };
+    favouritesOutputs_ = std::move(outputs);
+    favourites_ = std::make_unique<TFavourites>(
+        clock,
+        [this] {
+            QList<TFavourite> list;
+            QString error;
+            if (!FavouriteList::Read(&list, &error))
+                ReportError(error);
+            return list;
+        },
+        [this] { return Panel2->CheckBox5->isChecked(); }, *favouritesOutputs_);
+
+    connect(Panel2, &TViewingPanel::FavouriteRequested, this, &TSkarvelForm::AddFavourite);
+    connect(Panel2, &TViewingPanel::FavouritesUndoRequested, this, [this] { favourites_->UndoLastMarks(); });
+    connect(Panel4->FavouritesGroup, &TFavouritesGroup::FavouriteAdded, this,
+            [this](const TFavourite &favourite) { favourites_->MarkFavourite(favourite); });
+}
+
+void TSkarvelForm::AddFavourite(const QString &phrase)
+{
+    TFavourite favourite;
+    favourite.phrase = FavouriteList::CleanPhrase(phrase);
+    if (favourite.phrase.isEmpty())
+        return;
+    QList<TFavourite> list;
+    QString error;
+    if (!FavouriteList::Read(&list, &error)) {
+        ReportError(error);
+        return;
+    }
+    // Already kept: it runs again all the same, which marks what is new.
+    if (FavouriteList::Add(&list, favourite)) {
+        if (!FavouriteList::Write(list, &error)) {
+            ReportError(error);
+            return;
+        }
+        Panel4->FavouritesGroup->Reload();
+    }
+    favourites_->MarkFavourite(favourite);
 }
 
 void TSkarvelForm::WireReceivingPanel(TReceivingPanel *panel)
@@ -501,6 +584,9 @@ void TSkarvelForm::WireReceivingPanel(TReceivingPanel *panel)
         FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
         FlatComboBox1Change();
     });
+    // A week arrived (downloaded, opened or refreshed from a guide): the
+    // favourites mark it, after the viewer has it.
+    connect(panel, &TReceivingPanel::ChannelsReceived, this, [this] { favourites_->MarkWeeks(); });
 }
 
 void TSkarvelForm::RetranslateUi()

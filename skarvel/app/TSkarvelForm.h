@@ -14,6 +14,8 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class TFavourites;
+class TFavouritesOutputs;
 class TFormStorage;
 class TLinksMenu;
 class TListingFont;
@@ -104,6 +106,9 @@ public:
     TTransferSession &Transfer() const { return *transfer_; }
     TListingFont &ListingFont() const { return *font_; }
     TFormStorage &FormStorage1() const { return *storage_; }
+    TFavourites &Favourites() const { return *favourites_; }
+    // The find field's words become a favourite, which marks what it finds.
+    void AddFavourite(const QString &phrase);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -140,6 +145,7 @@ private:
     void BuildExportButtons();
     void WirePanels();
     void WireReceivingPanel(TReceivingPanel *panel);
+    void WireFavourites();
     void RetranslateUi();
     void UpdateClock();
 
@@ -151,6 +157,8 @@ private:
     std::unique_ptr<TTransferSession> transfer_;
     std::unique_ptr<TListingFont> font_;
     std::unique_ptr<TFormStorage> storage_;
+    std::unique_ptr<TFavouritesOutputs> favouritesOutputs_;
+    std::unique_ptr<TFavourites> favourites_;
     QButtonGroup *panelButtons_ = nullptr;
     QTimer *clockTimer_ = nullptr;
     bool closed_ = false;

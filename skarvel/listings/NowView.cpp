@@ -140,4 +140,20 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
     return TNowStatus::Built;
 }
 
+bool IsSelectedNowLine(const QString &nowLine, const QList<QStringList> &selectionLists)
+{
+    // Without a correction the day view shows the listing line alone, so the
+    // entry is the Now line without its time in front; with one, the whole line.
+    const qsizetype blank = nowLine.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return false;
+    const QString bare = nowLine.mid(blank + 1);
+    const QString tail = QLatin1Char(' ') + bare;
+    for (const QStringList &list : selectionLists)
+        for (const QString &line : list)
+            if (line == bare || line.endsWith(tail))
+                return true;
+    return false;
+}
+
 } // namespace NowView

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +23,10 @@ void AddNowLine(QStringList *nowList, const QString &shownLine, const QString &c
 // Empties nowList and fills it for the given moment and hours ahead from the
 // week store in the working directory. Times are compared to the minute.
 TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowList, QString *error);
+
+// True when a line of the Now list ("hh:nn" corrected, the listing line, the
+// channel) is an entry of one of the selection lists, as marking it in its day
+// view would have written it (with or without end time).
+bool IsSelectedNowLine(const QString &nowLine, const QList<QStringList> &selectionLists);
 
 } // namespace NowView

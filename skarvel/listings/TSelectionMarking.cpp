@@ -3,6 +3,7 @@
 #include "skarvel/store/SelectionSteps.h"
 #include "skarvel/store/TSelectionStore.h"
 #include "skarvel/widgets/TDialogs.h"
+#include "common/Messages.h"
 #include "common/TTextTable.h"
 
 #include <QCheckBox>
@@ -38,6 +39,9 @@ void keepHighlightVisible(View *view)
     view->setPalette(p);
 }
 
+// Block state of a line shown as marked.
+constexpr int MarkedLine = 1;
+
 } // namespace
 
 TSelectionMarking::TSelectionMarking(TSelectionStore &store, const std::array<QTextEdit *, 7> &dayViews,
@@ -51,6 +55,8 @@ TSelectionMarking::TSelectionMarking(TSelectionStore &store, const std::array<QT
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
     }
+    for (int d = 0; d < 7; ++d)
+        connect(dayViews_[d], &QTextEdit::cursorPositionChanged, this, [this, d] { DescribeCaretLine(d); });
     for (QPlainTextEdit *view : selectionViews_) {
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
@@ -246,6 +252,7 @@ void TSelectionMarking::AddSelectedProgramme(int day, const QString &highlight, 
     QString error;
     const bool saved = store_.InsertByTime(plan.targetDay, plan.entry, plan.startTime, &error);
     ShowSelectionList(plan.targetDay);
+    ShowMarks();
     if (!saved)
         TDialogs::Error(panel_, error);
 }
@@ -260,6 +267,7 @@ void TSelectionMarking::RemoveSelectedLine(int day, int line)
     QString error;
     const bool saved = store_.SaveDay(day, &error);
     ShowSelectionList(day);
+    ShowMarks();
     if (!saved)
         TDialogs::Error(panel_, error);
 }
@@ -273,4 +281,73 @@ void TSelectionMarking::ShowSelectionList(int day)
     QTextCursor c(view->document()->findBlockByNumber(qMin(caretLine, view->document()->blockCount() - 1)));
     view->setTextCursor(c);
     view->verticalScrollBar()->setValue(scroll);
+}
+
+void TSelectionMarking::ShowMarks()
+{
+    for (int day = 0; day < 7; ++day) {
+        QTextEdit *view = dayViews_[day];
+        QTextDocument *doc = view->document();
+        const QStringList lines = viewLines(doc);
+        QList<bool> marked(lines.size(), false);
+        for (const SelectionSteps::TEntryExtent &e : SelectionSteps::MarkedEntries(store_, day, lines))
+            for (int i = e.firstLine; i < e.firstLine + e.lineCount && i < marked.size(); ++i)
+                marked[i] = true;
+        // The tint is half transparent over the view's own base, so the
+        // listing colour the user chose stays readable on it.
+        QColor tint = view->palette().color(QPalette::Active, QPalette::Highlight);
+        tint.setAlpha(60);
+        QTextCursor c(doc);
+        bool editing = false;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const bool want = marked.value(b.blockNumber());
+            if (want == (b.userState() == MarkedLine))
+                continue;
+            if (!editing) {
+                c.beginEditBlock();
+                editing = true;
+            }
+            c.setPosition(b.position());
+            c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+            QTextBlockFormat line;
+            if (want)
+                line.setBackground(tint);
+            c.setBlockFormat(line);
+            QTextCharFormat text;
+            text.setFontWeight(want ? QFont::Bold : QFont::Normal);
+            c.mergeCharFormat(text);
+            b.setUserState(want ? MarkedLine : -1);
+        }
+        if (editing)
+            c.endEditBlock();
+        DescribeCaretLine(day);
+    }
+}
+
+bool TSelectionMarking::IsMarkedLine(int day, int line) const
+{
+    if (day < 0 || day > 6)
+        return false;
+    return dayViews_[day]->document()->findBlockByNumber(line).userState() == MarkedLine;
+}
+
+QString TSelectionMarking::LineAccessibleText(const QString &text, bool marked)
+{
+    if (!marked)
+        return text;
+    return Messages::Say("Marked: ", "Отмечена: ") + text;
+}
+
+void TSelectionMarking::DescribeCaretLine(int day)
+{
+    QTextEdit *view = dayViews_[day];
+    const QTextCursor caret = view->textCursor();
+    const int line = view->document()->findBlock(caret.selectionStart()).blockNumber();
+    const QStringList lines = viewLines(view->document());
+    const auto extent = SelectionSteps::EntryExtentAt(lines, line);
+    const QString text = extent ? SelectionSteps::EntryText(lines, *extent).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                : QString();
+    const QString description = extent ? LineAccessibleText(text, IsMarkedLine(day, extent->firstLine)) : QString();
+    if (view->accessibleDescription() != description)
+        view->setAccessibleDescription(description);
 }

@@ -27,6 +27,12 @@ public:
     void RemoveSelectedLine(int day, int line);
     // Shows the day's list again after a change, keeping the scroll position.
     void ShowSelectionList(int day);
+    // Shows every programme of the seven day views that is in its selection
+    // list as marked (bold on a tinted line), and no other.
+    void ShowMarks();
+    bool IsMarkedLine(int day, int line) const;
+    // What a screen reader hears for the caret's programme in a day view.
+    static QString LineAccessibleText(const QString &text, bool marked);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -42,6 +48,7 @@ private:
     int selectionViewOf(QObject *watched, bool viewport) const;
     bool mousePressed(QObject *watched, class QMouseEvent *event);
     bool keyPressed(QObject *watched, class QKeyEvent *event);
+    void DescribeCaretLine(int day);
 
     TSelectionStore &store_;
     std::array<QTextEdit *, 7> dayViews_;

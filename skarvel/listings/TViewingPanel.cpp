@@ -8,9 +8,15 @@
 #include "skarvel/widgets/FormStorage.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "common/TTextTable.h"
+#include "common/Messages.h"
+#include "common/WeekNaming.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +28,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Block state of a Now line shown as marked.
+constexpr int NowMarkedLine = 1;
 
 QToolButton *makeViewButton(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -98,6 +107,7 @@ TViewingPanel::TViewingPanel(TShownWeek &week, TFormStorage &storage, QWidget *p
     for (int d = 0; d < 8; ++d)
         SelectionViews[d]->setAccessibleName(QStringLiteral("Отобранные: ") + DayButtons[d]->text());
     marking_ = new TSelectionMarking(week_.Selections(), DayViews, SelectionViews, CheckBox5, this);
+    connect(RichEdit17, &QTextEdit::cursorPositionChanged, this, &TViewingPanel::DescribeNowLine);
 
     connect(&week_, &TShownWeek::ChannelsChanged, this, &TViewingPanel::FillChannels);
     connect(&week_, &TShownWeek::ChannelRemoved, this, [this](const QString &name) {
@@ -186,7 +196,11 @@ void TViewingPanel::BuildViews()
     RichEdit17 = makeView<QTextEdit>(viewArea, 17, false);
     RichEdit17->setAcceptRichText(false);
     stack->addWidget(RichEdit17, 0, 0);
-    static_cast<QHBoxLayout *>(layout())->addWidget(viewArea, 1);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    BuildFavouritesBar(column);
+    column->addWidget(viewArea, 1);
+    static_cast<QHBoxLayout *>(layout())->addLayout(column, 1);
 
     RichEdit2 = DayViews[0];
     RichEdit3 = DayViews[1];
@@ -221,7 +235,9 @@ void TViewingPanel::RetranslateUi()
     const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
     TextListBox1->setAccessibleName(russian ? QStringLiteral("Телеканалы") : QStringLiteral("TV channels"));
     RetranslateSearch();
+    RetranslateFavourites();
     marking_->RetranslateUi();
+    ShowDayDates();
 }
 
 void TViewingPanel::SetListingFont(const QFont &font, const QColor &color)
@@ -250,6 +266,126 @@ void TViewingPanel::ShowSelectionLists()
 {
     for (int d = 0; d < 8; ++d)
         SelectionViews[d]->setPlainText(week_.Selections().Lines(d).join(QLatin1Char('\n')));
+    marking_->ShowMarks();
+    ShowDayDates();
+}
+
+void TViewingPanel::ShowDayDates()
+{
+    const QDate monday = QDate::fromString(week_.Directory().left(8), QStringLiteral("ddMMyyyy"));
+    for (int d = 0; d < 8; ++d) {
+        const QString day = d < 7 ? TextOf(15 + d) : TextOf(101);
+        const QString text = monday.isValid()
+                                 ? day + QStringLiteral(", ") + monday.addDays(d).toString(QStringLiteral("dd.MM.yyyy"))
+                                 : QString();
+        DayButtons[d]->setToolTip(text);
+        DayButtons[d]->setAccessibleDescription(text);
+    }
+}
+
+void TViewingPanel::BuildFavouritesBar(QVBoxLayout *column)
+{
+    FavouritesBar = new QFrame(this);
+    FavouritesBar->setObjectName(QStringLiteral("FavouritesBar"));
+    FavouritesBar->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(FavouritesBar);
+    row->setContentsMargins(6, 2, 2, 2);
+    FavouritesNotice = new QLabel(FavouritesBar);
+    FavouritesNotice->setObjectName(QStringLiteral("FavouritesNotice"));
+    FavouritesNotice->setWordWrap(true);
+    FavouritesNotice->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    FavouritesUndoButton = new QPushButton(FavouritesBar);
+    FavouritesUndoButton->setObjectName(QStringLiteral("FavouritesUndoButton"));
+    FavouritesCloseButton = new QToolButton(FavouritesBar);
+    FavouritesCloseButton->setObjectName(QStringLiteral("FavouritesCloseButton"));
+    FavouritesCloseButton->setText(QStringLiteral("×"));
+    FavouritesCloseButton->setAutoRaise(true);
+    row->addWidget(FavouritesNotice, 1);
+    row->addWidget(FavouritesUndoButton);
+    row->addWidget(FavouritesCloseButton);
+    FavouritesBar->hide();
+    column->addWidget(FavouritesBar);
+    connect(FavouritesUndoButton, &QPushButton::clicked, this, [this] {
+        FavouritesUndoButton->hide();
+        emit FavouritesUndoRequested();
+    });
+    connect(FavouritesCloseButton, &QToolButton::clicked, FavouritesBar, &QWidget::hide);
+}
+
+void TViewingPanel::RetranslateFavourites()
+{
+    FavouritesUndoButton->setText(Messages::Say("Undo these marks", "Снять эти отметки"));
+    FavouritesCloseButton->setToolTip(Messages::Say("Close", "Закрыть"));
+    FavouritesCloseButton->setAccessibleName(Messages::Say("Close", "Закрыть"));
+    FavouritesNotice->setAccessibleName(Messages::Say("Favourites", "Избранное"));
+    if (FavouriteButton) {
+        const QString mark = Messages::Say("Mark this every week", "Отмечать это каждую неделю");
+        FavouriteButton->setToolTip(mark);
+        FavouriteButton->setAccessibleName(mark);
+    }
+}
+
+void TViewingPanel::FavouriteButtonClick()
+{
+    const QString phrase = SearchEdit->text().simplified();
+    if (!phrase.isEmpty())
+        emit FavouriteRequested(phrase);
+}
+
+void TViewingPanel::ShowFavouritesNotice(const QString &text, bool canUndo)
+{
+    FavouritesNotice->setText(text);
+    FavouritesUndoButton->setVisible(canUndo);
+    FavouritesBar->show();
+}
+
+void TViewingPanel::ShowNowMarks(const QDateTime &now)
+{
+    const QString weekDir = WeekNaming::WeekDirectoryForDate(now.date()) + QLatin1Char('/');
+    TSelectionStore loaded;
+    const TSelectionStore *store = &week_.Selections();
+    if (week_.Directory() != weekDir) {
+        loaded.LoadWeek(weekDir);
+        store = &loaded;
+    }
+    // The list reaches back two hours and up to five ahead: yesterday's late
+    // programmes, today's and tomorrow's early ones.
+    const int today = now.date().dayOfWeek() - 1;
+    QList<QStringList> lists;
+    for (int d = today - 1; d <= today + 1; ++d)
+        if (d >= 0)
+            lists.append(store->Lines(d));
+    QColor tint = RichEdit17->palette().color(QPalette::Active, QPalette::Highlight);
+    tint.setAlpha(60);
+    QTextDocument *doc = RichEdit17->document();
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!NowView::IsSelectedNowLine(b.text(), lists))
+            continue;
+        c.setPosition(b.position());
+        c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+        QTextBlockFormat line;
+        line.setBackground(tint);
+        c.setBlockFormat(line);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        bold.setToolTip(Messages::Say("Marked", "Отмечена"));
+        c.mergeCharFormat(bold);
+        b.setUserState(NowMarkedLine);
+    }
+    c.endEditBlock();
+    DescribeNowLine();
+}
+
+void TViewingPanel::DescribeNowLine()
+{
+    const QTextBlock line = RichEdit17->textCursor().block();
+    const QString description =
+        line.text().isEmpty() ? QString()
+                              : TSelectionMarking::LineAccessibleText(line.text(), line.userState() == NowMarkedLine);
+    if (RichEdit17->accessibleDescription() != description)
+        RichEdit17->setAccessibleDescription(description);
 }
 
 void TViewingPanel::UpdateDayViews()
@@ -331,6 +467,7 @@ void TViewingPanel::LoadChannelWeek()
         const bool ok = WeekStore::LoadChannelWeekLines(weekDir, entries[row], &days, &error);
         for (int d = 0; d < 7; ++d)
             DayViews[d]->setPlainText(days[d].join(QLatin1Char('\n')));
+        marking_->ShowMarks();
         if (!ok) {
             TDialogs::Error(this, error);
             return;
@@ -344,9 +481,15 @@ void TViewingPanel::FlatSpeedButton31Click()
 {
     QStringList lines;
     QString error;
-    const NowView::TNowStatus status =
-        NowView::BuildNowList(TClock::Instance().Now(), RxSpinEdit10->value(), &lines, &error);
+    const QDateTime now = TClock::Instance().Now();
+    const NowView::TNowStatus status = NowView::BuildNowList(now, RxSpinEdit10->value(), &lines, &error);
+    // The marks of the last list must not run into the new one.
+    RichEdit17->clear();
+    QTextCharFormat plain;
+    plain.setFontWeight(QFont::Normal);
+    RichEdit17->setCurrentCharFormat(plain);
     RichEdit17->setPlainText(lines.join(QLatin1Char('\n')));
+    ShowNowMarks(now);
     // Without listings for this week the view shown before stays on screen.
     if (status == NowView::TNowStatus::NoIndex)
         return;

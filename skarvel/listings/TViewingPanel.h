@@ -9,6 +9,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QColor;
+class QFrame;
+class QPushButton;
 class QFont;
 class QLabel;
 class QLineEdit;
@@ -73,6 +75,13 @@ public:
     // Finding a programme of the shown week (Ctrl+F); the results cover the views.
     QLineEdit *SearchEdit = nullptr;
     QListWidget *SearchResults = nullptr;
+    // "Mark this every week": the words in the find field become a favourite.
+    QToolButton *FavouriteButton = nullptr;
+    // What the favourites marked, with the undo of it, above the views.
+    QFrame *FavouritesBar = nullptr;
+    QLabel *FavouritesNotice = nullptr;
+    QPushButton *FavouritesUndoButton = nullptr;
+    QToolButton *FavouritesCloseButton = nullptr;
 
     void UpdateDayViews();
     void ButtonsDaysClick();
@@ -90,8 +99,15 @@ public:
     // Opens the channel on the day of the programme, highlighted as a left press would.
     void OpenProgramme(const TProgrammeSearch::THit &hit);
     void SetListingFont(const QFont &font, const QColor &color);
+    void FavouriteButtonClick();
+    // Shows what the favourites did; the undo button while they can take it back.
+    void ShowFavouritesNotice(const QString &text, bool canUndo);
     TSelectionMarking &Marking() const { return *marking_; }
     void RetranslateUi();
+
+signals:
+    void FavouriteRequested(const QString &phrase);
+    void FavouritesUndoRequested();
 
 private:
     void BuildButtons(QVBoxLayout *left);
@@ -99,6 +115,14 @@ private:
     void BuildViews();
     void FillChannels();
     void ShowSelectionLists();
+    // The day buttons' tooltips and descriptions name their dates.
+    void ShowDayDates();
+    void BuildFavouritesBar(class QVBoxLayout *column);
+    void RetranslateFavourites();
+    // Marks the Now list's lines that are in the current week's selections.
+    void ShowNowMarks(const QDateTime &now);
+    // What a screen reader hears for the Now line of the caret.
+    void DescribeNowLine();
     void BuildSearch(QVBoxLayout *left);
     void RetranslateSearch();
     void HideSearchResults();

@@ -6,9 +6,11 @@
 #include "skarvel/store/ImportTexts.h"
 #include "skarvel/store/TShownWeek.h"
 #include "skarvel/listings/TSelectionMarking.h"
+#include "skarvel/widgets/Controls.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,8 +30,18 @@ void TViewingPanel::BuildSearch(QVBoxLayout *left)
     // The clear button comes with the first focus: its icon is looked up in
     // the desktop's icon theme, which cost a fifth of the start-up, and the
     // button shows only once something is typed anyway.
-    left->insertWidget(0, SearchEdit);
-    setTabOrder(SearchEdit, FlatSpeedButton8);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(2);
+    searchRow->addWidget(SearchEdit, 1);
+    FavouriteButton = MakeFlatButton(this, QStringLiteral("FavouriteButton"), QStringLiteral("★"), TFlatKind::Push);
+    FavouriteButton->setEnabled(false);
+    searchRow->addWidget(FavouriteButton);
+    left->insertLayout(0, searchRow);
+    connect(SearchEdit, &QLineEdit::textChanged, FavouriteButton,
+            [this](const QString &text) { FavouriteButton->setEnabled(!text.trimmed().isEmpty()); });
+    connect(FavouriteButton, &QToolButton::clicked, this, &TViewingPanel::FavouriteButtonClick);
+    setTabOrder(SearchEdit, FavouriteButton);
+    setTabOrder(FavouriteButton, FlatSpeedButton8);
 
     SearchResults = new QListWidget(viewStack_->parentWidget());
     SearchResults->setObjectName(QStringLiteral("SearchResults"));

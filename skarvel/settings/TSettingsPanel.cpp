@@ -7,6 +7,7 @@
 #include "skarvel/settings/TTimeShiftEditor.h"
 #include "skarvel/widgets/Controls.h"
 #include "skarvel/settings/TAlarmSettingsGroup.h"
+#include "skarvel/settings/TFavouritesGroup.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "skarvel/widgets/TListingFont.h"
 #include "skarvel/settings/TProxyGroup.h"
@@ -121,6 +122,8 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
 
     AlarmSettings = new TAlarmSettingsGroup(store_, storage, groups);
     column->addWidget(AlarmSettings);
+    FavouritesGroup = new TFavouritesGroup(groups);
+    column->addWidget(FavouritesGroup);
     column->addStretch(1);
     scroll->setWidget(groups);
     row->addWidget(scroll, 1);
@@ -153,6 +156,7 @@ void TSettingsPanel::RetranslateUi()
     TimeShiftEditor->RetranslateUi();
     ProxyGroup->RetranslateUi();
     AlarmSettings->RetranslateUi();
+    FavouritesGroup->RetranslateUi();
 }
 
 void TSettingsPanel::AddExportButton(QAbstractButton *button)

@@ -10,6 +10,7 @@ class QRadioButton;
 class QToolButton;
 class TAdministrationBox;
 class TAlarmSettingsGroup;
+class TFavouritesGroup;
 class TFormStorage;
 class TListingFont;
 class TListingsUrlGroup;
@@ -43,6 +44,7 @@ public:
     TProxyGroup *ProxyGroup = nullptr;
     TListingsUrlGroup *ListingsUrlGroup = nullptr;
     TAlarmSettingsGroup *AlarmSettings = nullptr;
+    TFavouritesGroup *FavouritesGroup = nullptr;
     // Holds the window's export buttons in the page; shown while one of them is.
     QGroupBox *ExportGroup = nullptr;
 

@@ -4,6 +4,8 @@
 #include "skarvel/store/TimeText.h"
 #include "skarvel/store/TSelectionStore.h"
 
+#include <QList>
+
 namespace SelectionSteps {
 
 static bool hasLeadingTime(const QString &line)
@@ -84,6 +86,63 @@ TAddition PlanAddition(const TSelectionStore &store, int day, const QStringList 
     out.entry = entry;
     out.startTime = start;
     return out;
+}
+
+QString EntryText(const QStringList &lines, const TEntryExtent &extent)
+{
+    return lines.mid(extent.firstLine, extent.lineCount).join(QLatin1Char('\n'));
+}
+
+bool ListHoldsEntry(const QStringList &list, const QString &entry, const QString &startTime)
+{
+    const QStringList parts = entry.split(QLatin1Char('\n'));
+    const QString endForm = startTime + QStringLiteral(" - ");
+    auto firstMatches = [&](const QString &line) {
+        if (line == parts.first())
+            return true;
+        // "start - end " in front: the end-time option was on.
+        if (!line.startsWith(endForm) || !line.endsWith(parts.first()))
+            return false;
+        const qsizetype middle = line.size() - endForm.size() - parts.first().size();
+        if (middle < 2)
+            return false;
+        const QString end = line.mid(endForm.size(), middle);
+        return end.endsWith(QLatin1Char(' ')) && TimeText::IsTimeText(end.chopped(1));
+    };
+    for (qsizetype i = 0; i + parts.size() <= list.size(); ++i) {
+        if (!firstMatches(list[i]))
+            continue;
+        qsizetype k = 1;
+        while (k < parts.size() && list[i + k] == parts[k])
+            ++k;
+        if (k == parts.size())
+            return true;
+    }
+    return false;
+}
+
+QList<TEntryExtent> MarkedEntries(const TSelectionStore &store, int day, const QStringList &viewLines)
+{
+    QList<TEntryExtent> marked;
+    if (viewLines.isEmpty() || day < 0 || day > 6)
+        return marked;
+    const QString channel = viewLines.first();
+    int latest = -1;   // the latest leading time above the line, as the addition looks for one
+    for (int i = 1; i < viewLines.size(); ++i) {
+        const QString start = TimeText::LeadingTimeOf(viewLines[i]);
+        if (start.isEmpty())
+            continue;
+        const int minutes = SelectionTime::TimeOfDay(start);
+        const int target = latest > minutes ? NextDayOf(day) : day;
+        latest = qMax(latest, minutes);
+        const auto extent = EntryExtentAt(viewLines, i);
+        if (!extent)
+            continue;
+        const QString entry = EntryText(viewLines, *extent) + QStringLiteral(" - ") + channel;
+        if (ListHoldsEntry(store.Lines(target), entry, start))
+            marked.append(*extent);
+    }
+    return marked;
 }
 
 } // namespace SelectionSteps

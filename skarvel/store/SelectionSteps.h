@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <optional>
 
 class TSelectionStore;
@@ -44,5 +45,17 @@ struct TAddition
 // its first character; withEndTime: the end-time option.
 TAddition PlanAddition(const TSelectionStore &store, int day, const QStringList &viewLines,
                        const QString &highlight, int firstLine, const QString &channelName, bool withEndTime);
+
+// The text of an entry as a highlight of it reads: its lines joined by "\n".
+QString EntryText(const QStringList &lines, const TEntryExtent &extent);
+
+// True when the list holds the entry as an addition writes it: its lines in a
+// row, the first one alone or in the end-time form "start - end " + first.
+// Whole lines are compared, so a longer channel name is another programme.
+bool ListHoldsEntry(const QStringList &list, const QString &entry, const QString &startTime);
+
+// The programmes of a day view that are marked: in the list of the day an
+// addition would put them in (the next day's after midnight).
+QList<TEntryExtent> MarkedEntries(const TSelectionStore &store, int day, const QStringList &viewLines);
 
 } // namespace SelectionSteps

@@ -216,6 +216,8 @@ private slots:
         QTest::newRow("the index's work file") << "APLP.TMP" << false;
         QTest::newRow("a selection file") << "selsledpn" << false;
         QTest::newRow("like a selection file") << "selpn.txt" << true;
+        QTest::newRow("the favourites' record") << "FavMarks.dat" << false;
+        QTest::newRow("the favourites") << "favourites.dat" << false;
         QTest::newRow("control") << "a\tb" << false;
         QTest::newRow("empty") << "" << false;
     }
