@@ -5,6 +5,7 @@
 #include "skarvel/news/NewsText.h"
 
 #include <QDir>
+#include <QStringDecoder>
 
 namespace FeedSources {
 
@@ -57,6 +58,12 @@ QString UnlinkSubtitles(QString subs)
 }
 
 } // namespace
+
+QString DecodeKoi8(const QByteArray &body)
+{
+    QStringDecoder koi8("KOI8-R");
+    return koi8.isValid() ? koi8(body) : TextFile::Decode(body);
+}
 
 QStringList Attribution(const QString &name, const QString &homePage)
 {
@@ -225,7 +232,7 @@ QStringList UaSportRule(const QByteArray &body, const RateRules::TRuleContext &c
 
 QStringList PodrobnostiRule(const QByteArray &body, const RateRules::TRuleContext &context)
 {
-    return BuildPodrobnosti(TextFile::Decode(body), ServiceFor("podrobn", context));
+    return BuildPodrobnosti(DecodeKoi8(body), ServiceFor("podrobn", context));
 }
 
 QStringList PageBodyRule(const QByteArray &body, const RateRules::TRuleContext &)

@@ -44,6 +44,10 @@ QStringList BuildNewsColumn(const QString &body, TArrayLayout layout, const TFee
 
 // Podrobnosti: four opening lines, the body whole, two attribution lines.
 QStringList BuildPodrobnosti(const QString &body, const TFeedService &service);
+// Podrobnosti's reply is KOI8-R, as its request asks: read as such, so that
+// its text (and the cache, and the saved page) reads as Cyrillic rather than
+// as Windows-1251 letters of KOI8-R bytes.
+QString DecodeKoi8(const QByteArray &body);
 
 // The lottery results and RusDisney: the body alone.
 QStringList BuildPageBody(const QString &body);

@@ -5,7 +5,11 @@
 #include <QStringList>
 
 // The build rules of the three exchange-rate sources: pure functions from a
-// reply body to the entries the text area receives, one after another.
+// reply body to the entries the text area receives, one after another. A
+// reply from which a rule reads no rate row at all (an error page, a document
+// in another encoding than it declares, one cut short before its rows) builds
+// nothing: the rule returns no entries, and the source counts it as a failed
+// fetch rather than replacing good rates with an empty table.
 namespace RateRules {
 
 // What a rule needs beyond the body: the bank's web address (shown as a link

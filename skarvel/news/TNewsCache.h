@@ -29,7 +29,9 @@ public:
     bool Load(const QString &name, QStringList *lines, QString *error) const override;
     bool Save(const QString &name, const QStringList &lines, QString *error) override;
 
-    // A cache file larger than this is refused rather than read.
+    // A cache file larger than this is refused rather than read, and a text
+    // that would make one larger is refused before the old file is touched:
+    // what is stored can always be read back.
     static constexpr qint64 MaxFileBytes = qint64(32) * 1024 * 1024;
 
     // Windows-1251 RTF: a font table, \'hh for every byte 0x80-0xFF, \uN? for

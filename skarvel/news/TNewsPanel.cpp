@@ -118,8 +118,14 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, const std
         SourceGroup->addButton(b);
     }
 
+    FetchStopButton = PlacedButton(this, "FetchStopButton", QString(), QRect(8, 250, 185, 19), TFlatKind::Push);
+    FetchStopButton->hide();
+    connect(FetchStopButton, &QToolButton::clicked, this, &TNewsPanel::FetchStopButtonClick);
+
     Panel11 = new TStatusPanel(this, QStringLiteral("Panel11"));
     Panel11->setGeometry(8, 320, 185, 19);
+    // A reason that does not fit one line is wrapped onto more rather than cut.
+    Panel11->setWordWrap(true);
 
     RxRichEdit2 = new TNewsTextArea(this);
     RxRichEdit2->setObjectName(QStringLiteral("RxRichEdit2"));
@@ -165,7 +171,9 @@ void TNewsPanel::Enter()
 {
     areaMargin_ = QSize(213, 13);
     PlaceAreas();
+    // The text area takes the place the page area leaves, with the text it kept.
     Panel13->hide();
+    RxRichEdit2->show();
 }
 
 void TNewsPanel::PlaceAreas()
@@ -201,11 +209,21 @@ void TNewsPanel::RunNewsSource(const TNewsSource &source)
     }
     running_ = clicked;
     runInProgress_ = true;
+    const bool download = DownloadMode();
+    FetchStopButton->setVisible(download);
     // Made for each run: the settings store may have been replaced since the last one.
     TNewsWorkflow workflow(*session_, *cache_, *this, *store_, TClock::Instance());
-    workflow.RunNewsSource(source, DownloadMode() ? TNewsWorkflow::Mode::Download : TNewsWorkflow::Mode::View);
+    workflow.RunNewsSource(source, download ? TNewsWorkflow::Mode::Download : TNewsWorkflow::Mode::View);
+    FetchStopButton->hide();
     runInProgress_ = false;
     running_ = nullptr;
+}
+
+void TNewsPanel::FetchStopButtonClick()
+{
+    // Only this panel's own fetch: the session may be another operation's by now.
+    if (runInProgress_)
+        session_->Abort();
 }
 
 void TNewsPanel::FlatSpeedButton39Click()
@@ -247,6 +265,7 @@ void TNewsPanel::RetranslateUi()
     const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
     RxRichEdit2->setAccessibleName(russian ? QStringLiteral("Текст новостей") : QStringLiteral("News text"));
     FlatComboBox2->setAccessibleName(russian ? QStringLiteral("Город") : QStringLiteral("City"));
+    FetchStopButton->setText(TextOf(10));
     Panel11->RetranslateUi();
 }
 
@@ -270,6 +289,14 @@ void TNewsPanel::SetLines(const QStringList &lines)
 void TNewsPanel::ShowPage(const QString &address)
 {
     emit PageRequested(address);
+}
+
+void TNewsPanel::ShowSavedPage(const QString &page, const QString &address)
+{
+    if (page.isEmpty())
+        Panel13->ShowNothingSaved();
+    else
+        Panel13->ShowSaved(page, QUrl(address));
 }
 
 void TNewsPanel::ShowMessage(const QString &text)

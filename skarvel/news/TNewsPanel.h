@@ -57,6 +57,9 @@ public:
     QToolButton *FlatSpeedButton50 = nullptr;
     QToolButton *FlatSpeedButton45 = nullptr;
     TStatusPanel *Panel11 = nullptr;
+    // Stops the running fetch, as the receiving panel's FlatSpeedButton27 does
+    // its transfers; shown only while a fetch of this panel runs.
+    QToolButton *FetchStopButton = nullptr;
     TNewsTextArea *RxRichEdit2 = nullptr;
     // The page area; its browser is made when a page source first shows a page.
     TNewsPageView *Panel13 = nullptr;
@@ -81,6 +84,7 @@ public:
     void FlatSpeedButton40Click();
     void FlatSpeedButton48Click();
     void FlatSpeedButton41Click();
+    void FetchStopButtonClick();
     void RxRichEdit2URLClick(const QUrl &url);
 
     void SetListingFont(const QFont &font, const QColor &color);
@@ -102,6 +106,7 @@ private:
     void ShowPageArea() override;
     void SetLines(const QStringList &lines) override;
     void ShowPage(const QString &address) override;
+    void ShowSavedPage(const QString &page, const QString &address) override;
     void ShowMessage(const QString &text) override;
     void ShowStatus(const QString &text) override;
     void ReleaseSourceGroup() override;

@@ -42,3 +42,9 @@ void TNewsTransfer::CloseSession()
 {
     transfer_.CloseSession();
 }
+
+void TNewsTransfer::Abort()
+{
+    // The panel asks only while its own run holds the session.
+    transfer_.Abort();
+}

@@ -139,6 +139,11 @@ void TStatusPanel::Put(const QString &text)
     const QString name = TTextTable::LanguageOffset() == TTextTable::Russian ? QStringLiteral("Состояние связи")
                                                                           : QStringLiteral("Connection state");
     setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
+    // Whole in the tooltip, where a narrow panel cuts it.
+    setToolTip(text);
+    // A wrapping panel grows to its text, one line at least.
+    if (wordWrap())
+        setFixedHeight(qMax(19, heightForWidth(width())));
 }
 
 QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, QToolButton **browseButton)

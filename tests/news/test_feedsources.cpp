@@ -238,6 +238,8 @@ private slots:
         QCOMPARE(BuildPodrobnosti(body, Service()),
                  (QStringList{"Сервис.тест", "http://home.test/", "(двадцать последних новостей)", "", body,
                               "При использовании информации, обязательна ссылка на", "Сервис.тест ( http://home.test/ )"}));
+        // The source's rule reads the reply as the KOI8-R it asked for.
+        QCOMPARE(DecodeKoi8("document.write('\xf0\xd2\xc9');"), QStringLiteral("document.write('При');"));
     }
 
     void rows_data()
