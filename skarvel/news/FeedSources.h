@@ -65,8 +65,9 @@ QList<TNewsSource> Rows();
 // like domain names, the fixed caption for every other source.
 QString CaptionOf(const TNewsSource &source, const TSettingsStore &settings);
 
-// What the service of a feed row shows about itself, from the settings; site
-// is the service's address as the source table gives it.
-TFeedService ServiceOf(const QString &key, const QString &site, const TSettingsStore &settings);
+// What the service of a feed row shows about itself: the settings' values
+// where they have one, the row's defaults otherwise (all of them without
+// settings); site is the service's address as the source table gives it.
+TFeedService ServiceOf(const QString &key, const QString &site, const TSettingsStore *settings);
 
 } // namespace FeedSources

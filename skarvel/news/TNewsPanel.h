@@ -4,6 +4,7 @@
 #include "skarvel/news/TNewsWorkflow.h"
 #include "skarvel/widgets/Controls.h"
 
+#include <QHash>
 #include <QSize>
 #include <QWidget>
 #include <memory>
@@ -40,7 +41,7 @@ public:
     QToolButton *FlatSpeedButton40 = nullptr;
     QToolButton *FlatSpeedButton48 = nullptr;
     QLabel *Label21 = nullptr;
-    // The news-feed sources: rows of the source table, run through RunSourceOf.
+    // The news-feed sources; every source button is made from its row of the source table.
     QToolButton *FlatSpeedButton43 = nullptr;
     QToolButton *FlatSpeedButton47 = nullptr;
     QToolButton *FlatSpeedButton51 = nullptr;
@@ -71,10 +72,6 @@ public:
 
     bool DownloadMode() const;
 
-    // A button for a row of the source table at its place on the panel;
-    // inGroup puts it into the source group, where it stays down while its run lasts.
-    QToolButton *AddSourceButton(const TNewsSource &source, const QRect &geometry, bool inGroup = true);
-
     // The panel's part of entering it: both areas take the panel's size less
     // the margins, the page area is hidden; the text stays as it was.
     void Enter();
@@ -98,7 +95,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QToolButton *SourceButton(const QString &name, const QRect &geometry, bool inGroup);
+    // A button for each row of the source table, at its place, in the table's order.
+    void AddSourceButtons();
     void PlaceAreas();
     void RunSourceOf(QToolButton *button);
 
@@ -119,4 +117,6 @@ private:
     // is first entered, then 213 x 13.
     QSize areaMargin_{250, 40};
     QToolButton *running_ = nullptr;
+    QHash<QToolButton *, const TNewsSource *> sourceOf_;
+    QHash<QString, QToolButton *> buttonOf_;
 };

@@ -78,7 +78,8 @@ TNewsWorkflow::Outcome TNewsWorkflow::Download(const TNewsSource &source)
     }
 
     const TNewsFormat format = FormatOf(source, settings_);
-    const QStringList entries = format.rule ? format.rule(body, {SiteAddress(source, settings_), today}) : QStringList();
+    const RateRules::TRuleContext context{SiteAddress(source, settings_), today, &settings_, cache_.Folder()};
+    const QStringList entries = format.rule ? format.rule(body, context) : QStringList();
     // A reply with none of what the source shows is no news: the text and the
     // cache of the last good reply stay.
     if (entries.isEmpty()) {
