@@ -288,10 +288,34 @@ private slots:
         QVERIFY2(p->Panel11->text().contains(QLatin1String("aborted")), qPrintable(p->Panel11->text()));
         QCOMPARE(dir->Read(QStringLiteral("kurs_cbr.nws")), cached);
         QVERIFY(DownButtons(form).isEmpty());
+        // The listings download's abort flag is its own: a news stop leaves it alone.
+        QVERIFY(!form.Transfer().AbortRequested());
         // The session is free again.
         QString error;
         QVERIFY2(form.Transfer().OpenSession(&error), qPrintable(error));
         form.Transfer().CloseSession();
+    }
+
+    // Without a stop, the window's session ends a drip at its overall limit,
+    // whatever the idle time-out.
+    void dripEndsAtTheOverallLimit()
+    {
+        TScriptedServer::TReply drip;
+        drip.blocks << "HTTP/1.0 200 OK\r\n\r\n";
+        for (int i = 0; i < 100; ++i)
+            drip.blocks << "<";
+        drip.blockIntervalMs = 200;
+        server->Queue(drip);
+        TSkarvelForm form;
+        Enter(form);
+        form.Transfer().SetOverallLimitMs(1000);
+        TNewsPanel *p = form.Panel10;
+        p->FlatSpeedButton38->click();
+        p->FlatSpeedButton39->click();
+        QVERIFY2(p->Panel11->text().contains(QLatin1String("longer than 1 s in all")), qPrintable(p->Panel11->text()));
+        QVERIFY(!QFile::exists(dir->FilePath(QStringLiteral("kurs_nbu.nws"))));
+        QVERIFY(p->FetchStopButton->isHidden());
+        QVERIFY(DownButtons(form).isEmpty());
     }
 
     // A reason longer than the status line is wrapped onto more lines and is
