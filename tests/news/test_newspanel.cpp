@@ -330,7 +330,8 @@ private slots:
         p->FlatSpeedButton40->click();
         const QString status = p->Panel11->text();
         QVERIFY2(status.contains(server->Url(QStringLiteral("/"))), qPrintable(status));
-        QCOMPARE(p->Panel11->toolTip(), status);
+        QCOMPARE(p->Panel11->toolTip(), QStringLiteral("<qt>") + status.toHtmlEscaped() + QStringLiteral("</qt>"));
+        QCOMPARE(p->Panel11->textFormat(), Qt::PlainText);
         QVERIFY(p->Panel11->accessibleName().endsWith(status));
         QVERIFY(p->Panel11->wordWrap());
         QVERIFY(p->Panel11->height() > 19);
