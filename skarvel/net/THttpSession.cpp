@@ -13,6 +13,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <limits>
+
 void THttpRequest::SetHeader(const QByteArray &name, const QByteArray &value)
 {
     for (auto &h : headers) {
@@ -56,6 +58,35 @@ THttpSession::THttpSession(QObject *parent)
                                            "Время ожидания истекло: сервер не ответил за %1 с")
                                  .arg(timeoutMs_ / 1000));
     });
+    overallTimer_ = new QTimer(this);
+    overallTimer_->setSingleShot(true);
+    connect(overallTimer_, &QTimer::timeout, this, &THttpSession::OnOverallLimit);
+}
+
+qint64 THttpSession::OverallLimitMs() const
+{
+    if (overallLimitMs_ >= 0)
+        return overallLimitMs_;
+    if (timeoutMs_ <= 0)
+        return 0;
+    return qMax(MinOverallLimitMs, qint64(timeoutMs_) * OverallLimitFactor);
+}
+
+QString THttpSession::OverallLimitText() const
+{
+    const qint64 ms = OverallLimitMs();
+    // Whole seconds unless the limit is shorter than one.
+    const QString limit = ms >= 1000 ? QString::number(ms / 1000) : QString::number(double(ms) / 1000.0, 'f', 1);
+    return Messages::Say("The transfer took longer than %1 s in all and was stopped",
+                         "Передача длилась дольше %1 с и остановлена")
+        .arg(limit);
+}
+
+void THttpSession::OnOverallLimit()
+{
+    // Between two waits nothing is pending; the next wait ends at once.
+    overallExpired_ = true;
+    Finish(Wait::Failed, OverallLimitText());
 }
 
 THttpSession::~THttpSession()
@@ -140,7 +171,9 @@ void THttpSession::StartTimer()
 
 void THttpSession::WaitForResult()
 {
-    // Bounded by the time-out or by the user's abort; events keep flowing meanwhile.
+    if (overallExpired_)
+        Finish(Wait::Failed, OverallLimitText());
+    // Bounded by the time-outs or by the user's abort; events keep flowing meanwhile.
     if (wait_ == Wait::Pending)
         loop_->exec();
     // Only Finish quits this loop; anything else is the application leaving.
@@ -162,6 +195,15 @@ bool THttpSession::Get(const QString &urlText, QString *error)
     headerText_.clear();
     body_.clear();
     bytesSent_ = bytesRecvd_ = bytesTotal_ = 0;
+
+    overallExpired_ = false;
+    if (OverallLimitMs() > 0)
+        overallTimer_->start(int(qMin<qint64>(OverallLimitMs(), std::numeric_limits<int>::max())));
+    struct TStopOverall
+    {
+        QTimer *timer;
+        ~TStopOverall() { timer->stop(); }
+    } stopOverall{overallTimer_};
 
     QUrl url(urlText);
     for (int redirects = 0;; ++redirects) {

@@ -99,6 +99,15 @@ public:
     void SetResolver(Resolver resolver) { resolver_ = std::move(resolver); }
 
     void SetMaxBodyBytes(qint64 bytes) { maxBodyBytes_ = bytes; }
+    // How long one Get may last in all, its redirects included, however often
+    // data arrives: a server that sends a byte just inside the idle time-out
+    // would otherwise hold the session for ever. By default four times the
+    // idle time-out and at least ten minutes; none while the time-out is 0
+    // ("no time limit"). A value of 0 or more set here replaces the default.
+    void SetOverallLimitMs(qint64 ms) { overallLimitMs_ = ms; }
+    qint64 OverallLimitMs() const;
+    static constexpr qint64 MinOverallLimitMs = qint64(10) * 60 * 1000;
+    static constexpr int OverallLimitFactor = 4;
     // Certificate authorities trusted besides the system's; tests bring their own.
     void AddCaCertificates(const QList<QSslCertificate> &certificates) { extraCas_ += certificates; }
     // How the program names itself in the "From" header: ProductHome's text for
@@ -126,6 +135,8 @@ private:
     QHostAddress SystemLookup(const QString &host, QString *error);
     THttpRequest BuildRequest(const QUrl &url) const;
     void StartTimer();
+    void OnOverallLimit();
+    QString OverallLimitText() const;
     void OnReadyRead();
     void Finish(Wait result, const QString &error = QString());
     bool ParseHeader();
@@ -136,6 +147,9 @@ private:
     TProxyParameters proxy_;
     quint16 proxyPort_ = 0;
     qint64 maxBodyBytes_ = DefaultMaxBodyBytes;
+    qint64 overallLimitMs_ = -1;
+    QTimer *overallTimer_ = nullptr;
+    bool overallExpired_ = false;
     InvalidHostHandler invalidHost_;
     Resolver resolver_;
 

@@ -26,6 +26,8 @@ bool TTransferSession::OpenSession(QString *error)
     auto *session = new THttpSession(this);
     if (identification_)
         session->SetIdentification(identification_());
+    if (overallLimitMs_ >= 0)
+        session->SetOverallLimitMs(overallLimitMs_);
     const int timeout = timeout_ ? timeout_() : 0;
     const TProxyParameters proxy = proxy_ ? proxy_() : TProxyParameters();
     if (!session->OpenSession(timeout, proxy, error)) {

@@ -24,6 +24,8 @@ public:
     void SetIdentificationSource(std::function<QByteArray()> source) { identification_ = std::move(source); }
     // Asked when a host name does not resolve: false to give up, true with another host.
     void SetInvalidHostHandler(THttpSession::InvalidHostHandler handler) { invalidHost_ = std::move(handler); }
+    // Replaces the sessions' default overall limit of one transfer (THttpSession::SetOverallLimitMs).
+    void SetOverallLimitMs(qint64 ms) { overallLimitMs_ = ms; }
 
     // Opens the session; false with an error while another operation holds it
     // or when the proxy port is not a whole number.
@@ -68,6 +70,7 @@ private:
     std::function<QByteArray()> identification_;
     THttpSession::InvalidHostHandler invalidHost_;
     THttpSession *session_ = nullptr;
+    qint64 overallLimitMs_ = -1;
     bool abortRequested_ = false;
     bool windowClosing_ = false;
 };

@@ -5,6 +5,7 @@
 #include "skarvel/news/NewsText.h"
 
 #include <QDir>
+#include <QStringDecoder>
 
 namespace FeedSources {
 
@@ -57,6 +58,12 @@ QString UnlinkSubtitles(QString subs)
 }
 
 } // namespace
+
+QString DecodeKoi8(const QByteArray &body)
+{
+    QStringDecoder koi8("KOI8-R");
+    return koi8.isValid() ? koi8(body) : TextFile::Decode(body);
+}
 
 QStringList Attribution(const QString &name, const QString &homePage)
 {
@@ -158,43 +165,9 @@ QStringList BuildPageBody(const QString &body)
 
 namespace {
 
-// What a feed shows about its service, by default; every value is a setting.
-struct TFeedDefaults
-{
-    QString key;
-    QString name;
-    bool captionIsSetting = false;
-    QString editorName;
-    QString editorContact;
-};
-
-const QList<TFeedDefaults> &FeedDefaults()
-{
-    static const QList<TFeedDefaults> defaults{
-        {QStringLiteral("oreanda"), QStringLiteral("РИА \"Ореанда\""), false, {}, {}},
-        {QStringLiteral("ezhe"), QStringLiteral("EZHEpravda"), false, QStringLiteral("редакция EZHEpravda"),
-         QStringLiteral("https://www.ezhe.ru/")},
-        {QStringLiteral("kornet"), QStringLiteral("Korrespondent.net"), true, {}, {}},
-        {QStringLiteral("uasport"), QStringLiteral("uaSport.net"), true, {}, {}},
-        {QStringLiteral("podrobn"), QStringLiteral("Podrobnosti.ua"), true, {}, {}},
-        {QStringLiteral("unl"), QStringLiteral("УНЛ"), false, {}, {}},
-        {QStringLiteral("rusdisn"), QStringLiteral("RusDisney"), true, {}, {}},
-    };
-    return defaults;
-}
-
-const TFeedDefaults *DefaultsOf(const QString &key)
-{
-    for (const TFeedDefaults &d : FeedDefaults())
-        if (d.key == key)
-            return &d;
-    return nullptr;
-}
-
 TFeedService ServiceFor(const char *key, const RateRules::TRuleContext &context)
 {
-    const TSettingsStore settings;
-    return ServiceOf(QLatin1String(key), context.site, settings);
+    return ServiceOf(QLatin1String(key), context.site, context.settings);
 }
 
 QStringList OreandaRule(const QByteArray &body, const RateRules::TRuleContext &context)
@@ -203,7 +176,7 @@ QStringList OreandaRule(const QByteArray &body, const RateRules::TRuleContext &c
     // failure cannot stop the run from here; the cache write that follows goes
     // to the same folder and reports there.
     QString error;
-    if (!WriteOreandaCopy(QDir::currentPath(), body, &error))
+    if (!WriteOreandaCopy(context.folder.isEmpty() ? QDir::currentPath() : context.folder, body, &error))
         qWarning("%s", qPrintable(error));
     return BuildOreanda(TextFile::Decode(body), ServiceFor("oreanda", context));
 }
@@ -225,7 +198,7 @@ QStringList UaSportRule(const QByteArray &body, const RateRules::TRuleContext &c
 
 QStringList PodrobnostiRule(const QByteArray &body, const RateRules::TRuleContext &context)
 {
-    return BuildPodrobnosti(TextFile::Decode(body), ServiceFor("podrobn", context));
+    return BuildPodrobnosti(DecodeKoi8(body), ServiceFor("podrobn", context));
 }
 
 QStringList PageBodyRule(const QByteArray &body, const RateRules::TRuleContext &)
@@ -233,14 +206,17 @@ QStringList PageBodyRule(const QByteArray &body, const RateRules::TRuleContext &
     return BuildPageBody(TextFile::Decode(body));
 }
 
-TNewsSource Row(const char *button, const QString &caption, TNewsSource::Area area, const char *key,
-                const char *site, const char *path, const char *cacheFile, const QString &emptyCacheMessage,
-                TNewsFormat format)
+TNewsSource Row(const char *button, const QString &caption, const QRect &place, TNewsSource::Area area,
+                const char *key, const char *site, const char *path, const char *cacheFile,
+                const QString &emptyCacheMessage, TNewsFormat format, const QString &name, bool captionIsSetting)
 {
     TNewsSource s;
     s.button = QLatin1String(button);
     s.handler = s.button + QStringLiteral("Click");
     s.caption = caption;
+    s.place = place;
+    s.captionIsSetting = captionIsSetting;
+    s.defaultName = name;
     s.area = area;
     s.key = QLatin1String(key);
     s.defaultSite = QLatin1String(site);
@@ -259,42 +235,53 @@ QList<TNewsSource> Rows()
     const QString news = RateEmptyCacheMessage;
     const QString draws =
         QStringLiteral("Сохраненного файла с результатами тиражей нет. Необходимо получить его из Интернета.");
-    return {
-        Row("FlatSpeedButton43", QStringLiteral("РИА \"Ореанда\""), Area::Text, "oreanda", "https://www.oreanda.ru/",
-            "/newstopic/oreandaru.ini", "oreanda.nws", news, {QStringLiteral("ini"), &OreandaRule}),
-        Row("FlatSpeedButton47", QStringLiteral("EZHEpravda"), Area::Text, "ezhe", "https://www.ezhe.ru/",
-            "/data/pravda/topost.txt", "ezhe.nws", news, {QStringLiteral("text"), &EzheRule}),
-        Row("FlatSpeedButton51", QStringLiteral("Korrespondent.net"), Area::Text, "kornet", "https://korrespondent.net/",
-            "/data/newscolumn.js", "kornet.nws", news, {QStringLiteral("js"), &KorrespondentRule}),
-        Row("FlatSpeedButton26", QStringLiteral("uaSport.net"), Area::Text, "uasport", "https://uasport.net/",
-            "/newscolumn/newscolumn.js", "uasport.nws", news, {QStringLiteral("js"), &UaSportRule}),
-        Row("FlatSpeedButton25", QStringLiteral("Podrobnosti.ua"), Area::Page, "podrobn", "https://podrobnosti.ua/",
-            "/export/javascript/710/0/20/koi8/0/0/0/", "podrobn.nws", news, {QStringLiteral("page"), &PodrobnostiRule}),
-        Row("FlatSpeedButton52", QStringLiteral("УНЛ результаты тиражей"), Area::Page, "unl", "https://unl.ua/",
-            "/pages/express.shtml", "unl.nws", draws, {QStringLiteral("page"), &PageBodyRule}),
-        Row("FlatSpeedButton53", QStringLiteral("RusDisney"), Area::Page, "rusdisn", "https://www.rusdisney.ru/",
-            "/news/newstv.php", "rusdisn.nws", news, {QStringLiteral("page"), &PageBodyRule}),
+    // In reading order, which is also the order of the Tab key.
+    QList<TNewsSource> rows{
+        Row("FlatSpeedButton43", QStringLiteral("РИА \"Ореанда\""), QRect(8, 96, 89, 17), Area::Text, "oreanda",
+            "https://www.oreanda.ru/", "/newstopic/oreandaru.ini", "oreanda.nws", news,
+            {QStringLiteral("ini"), &OreandaRule}, QStringLiteral("РИА \"Ореанда\""), false),
+        Row("FlatSpeedButton25", QStringLiteral("Podrobnosti.ua"), QRect(104, 96, 89, 17), Area::Page, "podrobn",
+            "https://podrobnosti.ua/", "/export/javascript/710/0/20/koi8/0/0/0/", "podrobn.nws", news,
+            {QStringLiteral("page"), &PodrobnostiRule}, QStringLiteral("Podrobnosti.ua"), true),
+        Row("FlatSpeedButton47", QStringLiteral("EZHEpravda"), QRect(8, 113, 89, 17), Area::Text, "ezhe",
+            "https://www.ezhe.ru/", "/data/pravda/topost.txt", "ezhe.nws", news, {QStringLiteral("text"), &EzheRule},
+            QStringLiteral("EZHEpravda"), false),
+        Row("FlatSpeedButton26", QStringLiteral("uaSport.net"), QRect(104, 113, 89, 17), Area::Text, "uasport",
+            "https://uasport.net/", "/newscolumn/newscolumn.js", "uasport.nws", news,
+            {QStringLiteral("js"), &UaSportRule}, QStringLiteral("uaSport.net"), true),
+        Row("FlatSpeedButton51", QStringLiteral("Korrespondent.net"), QRect(8, 136, 185, 17), Area::Text, "kornet",
+            "https://korrespondent.net/", "/data/newscolumn.js", "kornet.nws", news,
+            {QStringLiteral("js"), &KorrespondentRule}, QStringLiteral("Korrespondent.net"), true),
+        Row("FlatSpeedButton52", QStringLiteral("УНЛ результаты тиражей"), QRect(8, 160, 185, 17), Area::Page, "unl",
+            "https://unl.ua/", "/pages/express.shtml", "unl.nws", draws, {QStringLiteral("page"), &PageBodyRule},
+            QStringLiteral("УНЛ"), false),
+        Row("FlatSpeedButton53", QStringLiteral("RusDisney"), QRect(8, 184, 89, 17), Area::Page, "rusdisn",
+            "https://www.rusdisney.ru/", "/news/newstv.php", "rusdisn.nws", news, {QStringLiteral("page"), &PageBodyRule},
+            QStringLiteral("RusDisney"), true),
     };
+    rows[2].defaultEditor = QStringLiteral("редакция EZHEpravda");
+    rows[2].defaultEditorContact = QStringLiteral("https://www.ezhe.ru/");
+    return rows;
 }
 
 QString CaptionOf(const TNewsSource &source, const TSettingsStore &settings)
 {
-    const TFeedDefaults *d = DefaultsOf(source.key);
-    if (!d || !d->captionIsSetting)
+    if (!source.captionIsSetting)
         return source.caption;
     const QString caption =
         settings.ReadText(NewsSettings::Section, source.key + QStringLiteral("Caption"), source.caption).trimmed();
     return caption.isEmpty() ? source.caption : caption;
 }
 
-TFeedService ServiceOf(const QString &key, const QString &site, const TSettingsStore &settings)
+TFeedService ServiceOf(const QString &key, const QString &site, const TSettingsStore *settings)
 {
-    static const TFeedDefaults none;
-    const TFeedDefaults *d = DefaultsOf(key);
-    if (!d)
-        d = &none;
+    static const TNewsSource none;
+    const TNewsSource *row = FindNewsSourceByKey(key);
+    if (!row)
+        row = &none;
     const auto read = [&](const char *name, const QString &def) {
-        const QString value = settings.ReadText(NewsSettings::Section, key + QLatin1String(name), def).trimmed();
+        const QString value =
+            settings ? settings->ReadText(NewsSettings::Section, key + QLatin1String(name), def).trimmed() : def;
         return value.isEmpty() ? def : value;
     };
     QString host = site;
@@ -302,12 +289,12 @@ TFeedService ServiceOf(const QString &key, const QString &site, const TSettingsS
         host.chop(1);
 
     TFeedService s;
-    s.name = read("Name", d->name);
+    s.name = read("Name", row->defaultName);
     s.homePage = site;
     s.pageAddress = read("Page", site);
     s.articleAddress = read("Article", host + QStringLiteral("/jsclick.php?arid="));
-    s.editorName = read("Editor", d->editorName);
-    s.editorContact = read("EditorContact", d->editorContact);
+    s.editorName = read("Editor", row->defaultEditor);
+    s.editorContact = read("EditorContact", row->defaultEditorContact);
     return s;
 }
 

@@ -44,6 +44,10 @@ QStringList BuildNewsColumn(const QString &body, TArrayLayout layout, const TFee
 
 // Podrobnosti: four opening lines, the body whole, two attribution lines.
 QStringList BuildPodrobnosti(const QString &body, const TFeedService &service);
+// Podrobnosti's reply is KOI8-R, as its request asks: read as such, so that
+// its text (and the cache, and the saved page) reads as Cyrillic rather than
+// as Windows-1251 letters of KOI8-R bytes.
+QString DecodeKoi8(const QByteArray &body);
 
 // The lottery results and RusDisney: the body alone.
 QStringList BuildPageBody(const QString &body);
@@ -61,8 +65,9 @@ QList<TNewsSource> Rows();
 // like domain names, the fixed caption for every other source.
 QString CaptionOf(const TNewsSource &source, const TSettingsStore &settings);
 
-// What the service of a feed row shows about itself, from the settings; site
-// is the service's address as the source table gives it.
-TFeedService ServiceOf(const QString &key, const QString &site, const TSettingsStore &settings);
+// What the service of a feed row shows about itself: the settings' values
+// where they have one, the row's defaults otherwise (all of them without
+// settings); site is the service's address as the source table gives it.
+TFeedService ServiceOf(const QString &key, const QString &site, const TSettingsStore *settings);
 
 } // namespace FeedSources

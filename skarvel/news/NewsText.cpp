@@ -1,8 +1,53 @@
 #include "skarvel/news/NewsText.h"
 
+#include "common/Messages.h"
+
 #include <algorithm>
 
 namespace NewsText {
+
+QString LineCutNote(qsizetype leftOut)
+{
+    return Messages::Say("[... %1 more characters of the line above were left out]",
+                         "[... еще %1 знаков строки выше не показаны]")
+        .arg(leftOut);
+}
+
+QString TextCutNote()
+{
+    return Messages::Say("[... the rest of the text was left out: it is longer than a reader can use]",
+                         "[... остаток текста не показан: он длиннее, чем можно прочитать]");
+}
+
+QStringList BoundForReading(const QStringList &lines)
+{
+    // Room for the closing note within the total; a note shorter than this,
+    // met again on a second pass, is kept or replaced by itself.
+    constexpr qsizetype noteRoom = 500;
+    QStringList out;
+    qsizetype total = 0;
+    for (const QString &line : lines) {
+        qsizetype keep = qMin(line.size(), MaxShownLineChars);
+        // A cut never splits a character that takes two code units.
+        if (keep < line.size() && keep > 0 && line.at(keep - 1).isHighSurrogate())
+            --keep;
+        const QString note = keep < line.size() ? LineCutNote(line.size() - keep) : QString();
+        // Each line also costs its line end.
+        const qsizetype cost = keep + 1 + (note.isEmpty() ? 0 : note.size() + 1);
+        if (total + cost > MaxShownChars - noteRoom) {
+            out += TextCutNote();
+            return out;
+        }
+        total += cost;
+        if (note.isEmpty()) {
+            out += line;
+        } else {
+            out += line.left(keep);
+            out += note;
+        }
+    }
+    return out;
+}
 
 int SkipPast(QString &text, const QString &marker, Qt::CaseSensitivity cs)
 {

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // Text cutting used by the news build rules. A reply body is Windows-1251
 // decoded one byte to one character, so positions match the bytes. Caseless
@@ -24,6 +25,20 @@ QString ReplaceAll(const QString &text, const QString &search, const QString &re
 
 // Removes blanks and control characters (codes 0 to 32) at both ends.
 QString Trim(const QString &text);
+
+// What a source shows at most. A line longer than a reader can use is cut,
+// and a note line after it says how much was left out; a text longer in all
+// ends with a note that the rest was left out. Laying out one very long line
+// blocks the window for minutes (the cost grows with the square of its
+// length), so a reply or a cache file never reaches the text area whole. The
+// text so bounded is also what the cache keeps: well below its file bound,
+// whatever the characters, and bounding it again changes nothing.
+inline constexpr qsizetype MaxShownLineChars = 10000;
+inline constexpr qsizetype MaxShownChars = 1000000;
+QStringList BoundForReading(const QStringList &lines);
+// The notes, in the interface language.
+QString LineCutNote(qsizetype leftOut);
+QString TextCutNote();
 
 // The rest of a body as a rule cuts it, with the functions above. It only ever
 // loses its front, so a marker that is missing once stays missing; remembering

@@ -3,6 +3,7 @@
 #include <QtPlugin>
 #include <functional>
 
+class QString;
 class QUrl;
 class QWidget;
 
@@ -18,7 +19,10 @@ public:
     // pageLoaded is called when a page has finished loading, ok or not.
     virtual QWidget *CreateBrowser(QWidget *parent, std::function<void(bool ok)> pageLoaded) = 0;
     virtual void Load(QWidget *browser, const QUrl &address) = 0;
+    // Shows a page from its text, as if it had come from the address (its
+    // links and relative addresses resolve there).
+    virtual void ShowHtml(QWidget *browser, const QString &html, const QUrl &address) = 0;
 };
 
-#define TPageBrowserFactory_iid "org.skarvel.PageBrowserFactory/1"
+#define TPageBrowserFactory_iid "org.skarvel.PageBrowserFactory/2"
 Q_DECLARE_INTERFACE(TPageBrowserFactory, TPageBrowserFactory_iid)

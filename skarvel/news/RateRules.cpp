@@ -39,6 +39,15 @@ QStringList Closing(const QString &attribution, const TRuleContext &context)
     return {attribution, context.site};
 }
 
+// A row counts when it holds more than blanks, tabs and control characters.
+bool HasText(const QString &row)
+{
+    for (const QChar c : row)
+        if (c.unicode() > 32)
+            return true;
+    return false;
+}
+
 QString NbuWidthMarker(const char *width)
 {
     return QStringLiteral("<td width=\"%1\" align=center> <b>").arg(QLatin1String(width));
@@ -83,6 +92,7 @@ QStringList BuildNbuPage(const QByteArray &body, const TRuleContext &context)
     const QString left = QStringLiteral("<td align=left>");
     const QString right = QStringLiteral("<td align=right>");
     TBodyRest rest(std::move(p));
+    int rows = 0;
     while (rest.Contains(centre, Caseless)) {
         rest.SkipPast(centre, Caseless);
         QString r = rest.Before();
@@ -92,10 +102,14 @@ QStringList BuildNbuPage(const QByteArray &body, const TRuleContext &context)
         r += rest.Before();
         const int found = rest.SkipPast(right, Caseless);
         r += rest.Before();
-        entries += ReplaceAll(r, QStringLiteral("&nbsp"), QString());
+        r = ReplaceAll(r, QStringLiteral("&nbsp"), QString());
+        rows += HasText(r) ? 1 : 0;
+        entries += r;
         if (found == 0)
             break;
     }
+    if (rows == 0)
+        return {};
     entries += QString();
 
     rest.SkipPast(QStringLiteral("<br><class=\"black\" >"), Caseless);
@@ -114,6 +128,7 @@ QStringList BuildCbrDaily(const QByteArray &body, const TRuleContext &context)
     entries += QStringLiteral("Цифр. Код\tБукв. Код\tЕдиниц\tВалюта\tКурс");
 
     const QString numCode = QStringLiteral("<NumCode>");
+    int rows = 0;
     while (p.Contains(numCode)) {
         p.SkipPast(numCode);
         QString r = p.Before() + Tab;
@@ -125,10 +140,13 @@ QStringList BuildCbrDaily(const QByteArray &body, const TRuleContext &context)
         r += p.Before() + Tab;
         const int found = p.SkipPast(QStringLiteral("<Value>"));
         r += p.Before();
+        rows += HasText(r) ? 1 : 0;
         entries += r;
         if (found == 0)
             break;
     }
+    if (rows == 0)
+        return {};
 
     entries += QString();
     entries += QStringLiteral("Курсы установлены без обязательств Банка России покупать и продавать указанные валюты по данному курсу.");
@@ -151,16 +169,21 @@ QStringList BuildNbkPage(const QByteArray &body, const TRuleContext &context)
     const QString nameCell = QStringLiteral("<TD BGCOLOR=\"#B9CEB0\" NOWRAP>");
     const QString rateCell = QStringLiteral("<TD BGCOLOR=\"#B9CEB0\" ALIGN=\"RIGHT\"");
     TBodyRest rest(std::move(p));
+    int rows = 0;
     while (rest.Contains(nameCell, Caseless)) {
         rest.SkipPast(nameCell, Caseless);
         QString r = Trim(rest.Before()) + Tab;
         rest.SkipPast(rateCell, Caseless);
         const int found = rest.SkipPast(QStringLiteral(">"));
         r += Trim(rest.Before());
-        entries += ReplaceAll(r, QStringLiteral("&nbsp;"), QString());
+        r = ReplaceAll(r, QStringLiteral("&nbsp;"), QString());
+        rows += HasText(r) ? 1 : 0;
+        entries += r;
         if (found == 0)
             break;
     }
+    if (rows == 0)
+        return {};
 
     const QString paragraph = QStringLiteral("<P>");
     const QString paragraphEnd = QStringLiteral("</P>");
@@ -201,6 +224,16 @@ QList<QHash<QString, QString>> ReadRecords(const QByteArray &body, const QString
     return records;
 }
 
+// True when some record has one of the fields a rate row is made of.
+bool AnyRecordHolds(const QList<QHash<QString, QString>> &records, const QStringList &fields)
+{
+    for (const auto &r : records)
+        for (const QString &field : fields)
+            if (!r.value(field).isEmpty())
+                return true;
+    return false;
+}
+
 QString FirstNonEmpty(const QList<QHash<QString, QString>> &records, const QString &field, const QString &fallback)
 {
     for (const auto &r : records)
@@ -214,6 +247,8 @@ QString FirstNonEmpty(const QList<QHash<QString, QString>> &records, const QStri
 QStringList BuildNbuExchange(const QByteArray &body, const TRuleContext &context)
 {
     const auto records = ReadRecords(body, QStringLiteral("currency"));
+    if (!AnyRecordHolds(records, {QStringLiteral("rate"), QStringLiteral("cc"), QStringLiteral("txt")}))
+        return {};
     const QString date = FirstNonEmpty(records, QStringLiteral("exchangedate"), context.today);
 
     QStringList entries = Opening(NbuAttribution, context);
@@ -234,6 +269,8 @@ QStringList BuildNbuExchange(const QByteArray &body, const TRuleContext &context
 QStringList BuildNbkRss(const QByteArray &body, const TRuleContext &context)
 {
     const auto records = ReadRecords(body, QStringLiteral("item"));
+    if (!AnyRecordHolds(records, {QStringLiteral("title"), QStringLiteral("description")}))
+        return {};
     const QString date = FirstNonEmpty(records, QStringLiteral("pubDate"), context.today);
 
     QStringList entries = Opening(NbkAttribution, context);

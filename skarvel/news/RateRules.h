@@ -4,16 +4,27 @@
 #include <QString>
 #include <QStringList>
 
+class TSettingsStore;
+
 // The build rules of the three exchange-rate sources: pure functions from a
-// reply body to the entries the text area receives, one after another.
+// reply body to the entries the text area receives, one after another. A
+// reply from which a rule reads no rate row at all (an error page, a document
+// in another encoding than it declares, one cut short before its rows) builds
+// nothing: the rule returns no entries, and the source counts it as a failed
+// fetch rather than replacing good rates with an empty table.
 namespace RateRules {
 
-// What a rule needs beyond the body: the bank's web address (shown as a link
-// at the start and the end) and today's date as the request carried it.
+// What a rule needs beyond the body: the service's web address (shown as a
+// link at the start and the end), today's date as the request carried it, the
+// settings the service's texts are read from (none: their defaults) and the
+// folder a rule keeps a file of its own in (empty: the working directory,
+// which is the program directory). A rule never opens a store of its own.
 struct TRuleContext
 {
     QString site;
     QString today;
+    const TSettingsStore *settings = nullptr;
+    QString folder;
 };
 
 // The lines the text area shows for a list of entries: every line end inside

@@ -416,8 +416,17 @@ bool TNewsCache::Save(const QString &name, const QStringList &lines, QString *er
     const QString path = PathOf(name, error);
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
     const QByteArray data = ToRtf(lines);
+    if (data.size() > MaxFileBytes) {
+        if (error)
+            *error = Messages::Say("Cannot write file %1: the text takes %2 bytes, more than the %3 a news file may hold",
+                                   "Не удается записать файл %1: текст занимает %2 байт, а файл новостей вмещает не более %3")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(data.size())
+                         .arg(MaxFileBytes);
+        return false;
+    }
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)
             *error = Messages::Say("Cannot write file %1: %2", "Не удается записать файл %1: %2")

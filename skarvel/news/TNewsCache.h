@@ -14,6 +14,8 @@ public:
     virtual bool Load(const QString &name, QStringList *lines, QString *error) const = 0;
     // Replaces the file whole or leaves it as it was; false with a message naming the file.
     virtual bool Save(const QString &name, const QStringList &lines, QString *error) = 0;
+    // The folder the files are in, where a rule keeps a file of its own too.
+    virtual QString Folder() const = 0;
 };
 
 // The ".nws" cache files in the program directory: the text area's lines as
@@ -28,8 +30,11 @@ public:
     bool Exists(const QString &name) const override;
     bool Load(const QString &name, QStringList *lines, QString *error) const override;
     bool Save(const QString &name, const QStringList &lines, QString *error) override;
+    QString Folder() const override { return programDir_; }
 
-    // A cache file larger than this is refused rather than read.
+    // A cache file larger than this is refused rather than read, and a text
+    // that would make one larger is refused before the old file is touched:
+    // what is stored can always be read back.
     static constexpr qint64 MaxFileBytes = qint64(32) * 1024 * 1024;
 
     // Windows-1251 RTF: a font table, \'hh for every byte 0x80-0xFF, \uN? for

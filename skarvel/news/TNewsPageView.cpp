@@ -105,7 +105,7 @@ void TNewsPageView::CreateBrowser()
     layout()->addWidget(WebBrowser3);
 }
 
-void TNewsPageView::ShowUnavailable(const QString &reason)
+void TNewsPageView::ShowNote(const QString &text)
 {
     if (!Unavailable) {
         Unavailable = new QLabel(this);
@@ -114,11 +114,25 @@ void TNewsPageView::ShowUnavailable(const QString &reason)
         Unavailable->setWordWrap(true);
         layout()->addWidget(Unavailable);
     }
-    Unavailable->setText(
-        Messages::Say("The page cannot be shown: %1.", "Страница не может быть показана: %1.").arg(reason));
+    Unavailable->setText(text);
+    Unavailable->setAccessibleName(text);
+    Unavailable->show();
+    if (WebBrowser3)
+        WebBrowser3->hide();
 }
 
-void TNewsPageView::Navigate(const QUrl &address)
+void TNewsPageView::ShowUnavailable(const QString &reason)
+{
+    ShowNote(Messages::Say("The page cannot be shown: %1.", "Страница не может быть показана: %1.").arg(reason));
+}
+
+void TNewsPageView::ShowNothingSaved()
+{
+    ShowNote(Messages::Say("No page of this source was kept yet: choose \"Загрузка\" and press its button.",
+                           "Страница этого источника еще не сохранена: выберите \"Загрузка\" и нажмите его кнопку."));
+}
+
+bool TNewsPageView::EnsureBrowser()
 {
     if (!WebBrowser3) {
         QString reason = BrowserUnavailableReason();
@@ -127,11 +141,24 @@ void TNewsPageView::Navigate(const QUrl &address)
         if (!reason.isEmpty()) {
             ShowUnavailable(reason);
             emit PageLoaded(false);
-            return;
+            return false;
         }
-        delete Unavailable;
-        Unavailable = nullptr;
         CreateBrowser();
     }
-    factory_->Load(WebBrowser3, address);
+    delete Unavailable;
+    Unavailable = nullptr;
+    WebBrowser3->show();
+    return true;
+}
+
+void TNewsPageView::Navigate(const QUrl &address)
+{
+    if (EnsureBrowser())
+        factory_->Load(WebBrowser3, address);
+}
+
+void TNewsPageView::ShowSaved(const QString &html, const QUrl &address)
+{
+    if (EnsureBrowser())
+        factory_->ShowHtml(WebBrowser3, html, address);
 }

@@ -21,10 +21,16 @@ public:
     // Shows the page at the address, making the browser first when needed.
     // Where the browser cannot run, the area says why instead.
     void Navigate(const QUrl &address);
+    // Shows a page kept from an earlier download, from its text, as a page of
+    // the address it came from.
+    void ShowSaved(const QString &html, const QUrl &address);
+    // Says that no page was kept for the source, instead of a page.
+    void ShowNothingSaved();
 
     // Null until the first navigation; a QWebEngineView.
     QWidget *WebBrowser3 = nullptr;
-    // Shown instead of the browser when it cannot run; null until then.
+    // Shown instead of the browser when it cannot run, or when there is no
+    // kept page to show; null until then.
     QLabel *Unavailable = nullptr;
 
 signals:
@@ -32,6 +38,9 @@ signals:
 
 private:
     void CreateBrowser();
+    // The browser, made first when needed; false (and the reason shown) when it cannot run.
+    bool EnsureBrowser();
+    void ShowNote(const QString &text);
     void ShowUnavailable(const QString &reason);
 
     TPageBrowserFactory *factory_ = nullptr;

@@ -66,33 +66,8 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, TSettings
     SourceGroup->setExclusive(true);
 
     Label24 = PlacedLabel(this, "Label24", QStringLiteral("Курсы валют:"), 11, 62);
-    FlatSpeedButton39 = SourceButton(QStringLiteral("FlatSpeedButton39"), QRect(94, 60, 33, 17), true);
-    FlatSpeedButton40 = SourceButton(QStringLiteral("FlatSpeedButton40"), QRect(127, 60, 33, 17), true);
-    // Outside the group: it never stays down.
-    FlatSpeedButton48 = SourceButton(QStringLiteral("FlatSpeedButton48"), QRect(160, 60, 33, 17), false);
-    connect(FlatSpeedButton39, &QToolButton::clicked, this, &TNewsPanel::FlatSpeedButton39Click);
-    connect(FlatSpeedButton40, &QToolButton::clicked, this, &TNewsPanel::FlatSpeedButton40Click);
-    connect(FlatSpeedButton48, &QToolButton::clicked, this, &TNewsPanel::FlatSpeedButton48Click);
     Label21 = PlacedLabel(this, "Label21", QStringLiteral("Новости:"), 75, 82);
-    const auto feed = [this](const char *name, const QRect &geometry) {
-        const TNewsSource &source = *FindNewsSource(QLatin1String(name));
-        QToolButton *button = AddSourceButton(source, geometry);
-        button->setText(FeedSources::CaptionOf(source, store_));
-        // The layout's widths were made for a smaller system font: a caption
-        // that would be cut is set a little smaller instead.
-        QFont font = button->font();
-        while (QFontMetrics(font).horizontalAdvance(button->text()) > geometry.width() - 4 && font.pointSizeF() > 6)
-            font.setPointSizeF(font.pointSizeF() - 0.5);
-        button->setFont(font);
-        return button;
-    };
-    FlatSpeedButton43 = feed("FlatSpeedButton43", QRect(8, 96, 89, 17));
-    FlatSpeedButton25 = feed("FlatSpeedButton25", QRect(104, 96, 89, 17));
-    FlatSpeedButton47 = feed("FlatSpeedButton47", QRect(8, 113, 89, 17));
-    FlatSpeedButton26 = feed("FlatSpeedButton26", QRect(104, 113, 89, 17));
-    FlatSpeedButton51 = feed("FlatSpeedButton51", QRect(8, 136, 185, 17));
-    FlatSpeedButton52 = feed("FlatSpeedButton52", QRect(8, 160, 185, 17));
-    FlatSpeedButton53 = feed("FlatSpeedButton53", QRect(8, 184, 89, 17));
+    AddSourceButtons();
 
     FlatComboBox2 = new QComboBox(this);
     FlatComboBox2->setObjectName(QStringLiteral("FlatComboBox2"));
@@ -118,8 +93,14 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, TSettings
         SourceGroup->addButton(b);
     }
 
+    FetchStopButton = PlacedButton(this, "FetchStopButton", QString(), QRect(8, 250, 185, 19), TFlatKind::Push);
+    FetchStopButton->hide();
+    connect(FetchStopButton, &QToolButton::clicked, this, &TNewsPanel::FetchStopButtonClick);
+
     Panel11 = new TStatusPanel(this, QStringLiteral("Panel11"));
     Panel11->setGeometry(8, 320, 185, 19);
+    // A reason that does not fit one line is wrapped onto more rather than cut.
+    Panel11->setWordWrap(true);
 
     RxRichEdit2 = new TNewsTextArea(this);
     RxRichEdit2->setObjectName(QStringLiteral("RxRichEdit2"));
@@ -138,22 +119,40 @@ TNewsPanel::TNewsPanel(TTransferSession &transfer, TListingFont &font, TSettings
 
 TNewsPanel::~TNewsPanel() = default;
 
-QToolButton *TNewsPanel::SourceButton(const QString &name, const QRect &geometry, bool inGroup)
+void TNewsPanel::AddSourceButtons()
 {
-    const TNewsSource *source = FindNewsSource(name);
-    QToolButton *button = MakeFlatButton(this, name, source ? source->caption : QString(),
-                                         inGroup ? TFlatKind::Toggle : TFlatKind::Push);
-    button->setGeometry(geometry);
-    if (inGroup)
-        SourceGroup->addButton(button);
-    return button;
-}
-
-QToolButton *TNewsPanel::AddSourceButton(const TNewsSource &source, const QRect &geometry, bool inGroup)
-{
-    QToolButton *button = SourceButton(source.button, geometry, inGroup);
-    connect(button, &QToolButton::clicked, this, [this, button] { RunSourceOf(button); });
-    return button;
+    // The design's names of the source buttons, kept as members for code and tests.
+    static const struct
+    {
+        const char *name;
+        QToolButton *TNewsPanel::*member;
+    } named[] = {
+        {"FlatSpeedButton39", &TNewsPanel::FlatSpeedButton39}, {"FlatSpeedButton40", &TNewsPanel::FlatSpeedButton40},
+        {"FlatSpeedButton48", &TNewsPanel::FlatSpeedButton48}, {"FlatSpeedButton43", &TNewsPanel::FlatSpeedButton43},
+        {"FlatSpeedButton47", &TNewsPanel::FlatSpeedButton47}, {"FlatSpeedButton51", &TNewsPanel::FlatSpeedButton51},
+        {"FlatSpeedButton26", &TNewsPanel::FlatSpeedButton26}, {"FlatSpeedButton25", &TNewsPanel::FlatSpeedButton25},
+        {"FlatSpeedButton52", &TNewsPanel::FlatSpeedButton52}, {"FlatSpeedButton53", &TNewsPanel::FlatSpeedButton53},
+    };
+    for (const TNewsSource &source : NewsSources()) {
+        const QString caption = FeedSources::CaptionOf(source, store_);
+        QToolButton *button =
+            MakeFlatButton(this, source.button, caption, source.inGroup ? TFlatKind::Toggle : TFlatKind::Push);
+        button->setGeometry(source.place);
+        if (source.inGroup)
+            SourceGroup->addButton(button);
+        // The layout's widths were made for a smaller system font: a caption
+        // that would be cut is set a little smaller instead.
+        QFont font = button->font();
+        while (QFontMetrics(font).horizontalAdvance(caption) > source.place.width() - 4 && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        button->setFont(font);
+        connect(button, &QToolButton::clicked, this, [this, button] { RunSourceOf(button); });
+        sourceOf_.insert(button, &source);
+        buttonOf_.insert(source.button, button);
+        for (const auto &n : named)
+            if (source.button == QLatin1String(n.name))
+                this->*n.member = button;
+    }
 }
 
 bool TNewsPanel::DownloadMode() const
@@ -165,7 +164,9 @@ void TNewsPanel::Enter()
 {
     areaMargin_ = QSize(213, 13);
     PlaceAreas();
+    // The text area takes the place the page area leaves, with the text it kept.
     Panel13->hide();
+    RxRichEdit2->show();
 }
 
 void TNewsPanel::PlaceAreas()
@@ -183,13 +184,13 @@ void TNewsPanel::resizeEvent(QResizeEvent *event)
 
 void TNewsPanel::RunSourceOf(QToolButton *button)
 {
-    if (const TNewsSource *source = FindNewsSource(button->objectName()))
+    if (const TNewsSource *source = sourceOf_.value(button))
         RunNewsSource(*source);
 }
 
 void TNewsPanel::RunNewsSource(const TNewsSource &source)
 {
-    QToolButton *clicked = findChild<QToolButton *>(source.button);
+    QToolButton *clicked = buttonOf_.value(source.button);
     if (runInProgress_ || session_->IsBusy()) {
         // Nothing starts: the button of the run in progress stays the one down.
         ShowStatus(TNewsWorkflow::BusyText());
@@ -201,11 +202,21 @@ void TNewsPanel::RunNewsSource(const TNewsSource &source)
     }
     running_ = clicked;
     runInProgress_ = true;
+    const bool download = DownloadMode();
+    FetchStopButton->setVisible(download);
     // Made for each run: the settings store may have been replaced since the last one.
     TNewsWorkflow workflow(*session_, *cache_, *this, store_, TClock::Instance());
-    workflow.RunNewsSource(source, DownloadMode() ? TNewsWorkflow::Mode::Download : TNewsWorkflow::Mode::View);
+    workflow.RunNewsSource(source, download ? TNewsWorkflow::Mode::Download : TNewsWorkflow::Mode::View);
+    FetchStopButton->hide();
     runInProgress_ = false;
     running_ = nullptr;
+}
+
+void TNewsPanel::FetchStopButtonClick()
+{
+    // Only this panel's own fetch: the session may be another operation's by now.
+    if (runInProgress_)
+        session_->Abort();
 }
 
 void TNewsPanel::FlatSpeedButton39Click()
@@ -247,6 +258,7 @@ void TNewsPanel::RetranslateUi()
     const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
     RxRichEdit2->setAccessibleName(russian ? QStringLiteral("Текст новостей") : QStringLiteral("News text"));
     FlatComboBox2->setAccessibleName(russian ? QStringLiteral("Город") : QStringLiteral("City"));
+    FetchStopButton->setText(TextOf(10));
     Panel11->RetranslateUi();
 }
 
@@ -270,6 +282,14 @@ void TNewsPanel::SetLines(const QStringList &lines)
 void TNewsPanel::ShowPage(const QString &address)
 {
     emit PageRequested(address);
+}
+
+void TNewsPanel::ShowSavedPage(const QString &page, const QString &address)
+{
+    if (page.isEmpty())
+        Panel13->ShowNothingSaved();
+    else
+        Panel13->ShowSaved(page, QUrl(address));
 }
 
 void TNewsPanel::ShowMessage(const QString &text)

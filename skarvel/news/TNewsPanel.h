@@ -4,6 +4,7 @@
 #include "skarvel/news/TNewsWorkflow.h"
 #include "skarvel/widgets/Controls.h"
 
+#include <QHash>
 #include <QSize>
 #include <QWidget>
 #include <memory>
@@ -40,7 +41,7 @@ public:
     QToolButton *FlatSpeedButton40 = nullptr;
     QToolButton *FlatSpeedButton48 = nullptr;
     QLabel *Label21 = nullptr;
-    // The news-feed sources: rows of the source table, run through RunSourceOf.
+    // The news-feed sources; every source button is made from its row of the source table.
     QToolButton *FlatSpeedButton43 = nullptr;
     QToolButton *FlatSpeedButton47 = nullptr;
     QToolButton *FlatSpeedButton51 = nullptr;
@@ -57,6 +58,9 @@ public:
     QToolButton *FlatSpeedButton50 = nullptr;
     QToolButton *FlatSpeedButton45 = nullptr;
     TStatusPanel *Panel11 = nullptr;
+    // Stops the running fetch, as the receiving panel's FlatSpeedButton27 does
+    // its transfers; shown only while a fetch of this panel runs.
+    QToolButton *FetchStopButton = nullptr;
     TNewsTextArea *RxRichEdit2 = nullptr;
     // The page area; its browser is made when a page source first shows a page.
     TNewsPageView *Panel13 = nullptr;
@@ -68,10 +72,6 @@ public:
 
     bool DownloadMode() const;
 
-    // A button for a row of the source table at its place on the panel;
-    // inGroup puts it into the source group, where it stays down while its run lasts.
-    QToolButton *AddSourceButton(const TNewsSource &source, const QRect &geometry, bool inGroup = true);
-
     // The panel's part of entering it: both areas take the panel's size less
     // the margins, the page area is hidden; the text stays as it was.
     void Enter();
@@ -81,6 +81,7 @@ public:
     void FlatSpeedButton40Click();
     void FlatSpeedButton48Click();
     void FlatSpeedButton41Click();
+    void FetchStopButtonClick();
     void RxRichEdit2URLClick(const QUrl &url);
 
     void SetListingFont(const QFont &font, const QColor &color);
@@ -94,7 +95,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QToolButton *SourceButton(const QString &name, const QRect &geometry, bool inGroup);
+    // A button for each row of the source table, at its place, in the table's order.
+    void AddSourceButtons();
     void PlaceAreas();
     void RunSourceOf(QToolButton *button);
 
@@ -102,6 +104,7 @@ private:
     void ShowPageArea() override;
     void SetLines(const QStringList &lines) override;
     void ShowPage(const QString &address) override;
+    void ShowSavedPage(const QString &page, const QString &address) override;
     void ShowMessage(const QString &text) override;
     void ShowStatus(const QString &text) override;
     void ReleaseSourceGroup() override;
@@ -114,4 +117,6 @@ private:
     // is first entered, then 213 x 13.
     QSize areaMargin_{250, 40};
     QToolButton *running_ = nullptr;
+    QHash<QToolButton *, const TNewsSource *> sourceOf_;
+    QHash<QString, QToolButton *> buttonOf_;
 };

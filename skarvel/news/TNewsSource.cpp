@@ -23,6 +23,7 @@ const QList<TNewsSource> &NewsSources()
         nbu.button = QStringLiteral("FlatSpeedButton39");
         nbu.handler = QStringLiteral("FlatSpeedButton39Click");
         nbu.caption = QStringLiteral("НБУ");
+        nbu.place = QRect(94, 60, 33, 17);
         nbu.key = QStringLiteral("nbu");
         nbu.defaultSite = QStringLiteral("https://bank.gov.ua/");
         nbu.requestPath = QStringLiteral("/KURS/last_kurs.htm");
@@ -36,6 +37,7 @@ const QList<TNewsSource> &NewsSources()
         cbr.button = QStringLiteral("FlatSpeedButton40");
         cbr.handler = QStringLiteral("FlatSpeedButton40Click");
         cbr.caption = QStringLiteral("ЦБР");
+        cbr.place = QRect(127, 60, 33, 17);
         cbr.key = QStringLiteral("cbr");
         cbr.defaultSite = QStringLiteral("https://www.cbr.ru/");
         cbr.requestPath = QStringLiteral("/scripts/XML_daily.asp?date_req=");
@@ -49,6 +51,9 @@ const QList<TNewsSource> &NewsSources()
         nbk.button = QStringLiteral("FlatSpeedButton48");
         nbk.handler = QStringLiteral("FlatSpeedButton48Click");
         nbk.caption = QStringLiteral("ЦБК");
+        nbk.place = QRect(160, 60, 33, 17);
+        // Outside the group: it never stays down.
+        nbk.inGroup = false;
         nbk.key = QStringLiteral("nbk");
         nbk.defaultSite = QStringLiteral("https://nationalbank.kz/");
         nbk.requestPath = QStringLiteral("/CurrentFinInfo/CurrencyExchange/");
@@ -67,6 +72,14 @@ const TNewsSource *FindNewsSource(const QString &button)
 {
     for (const TNewsSource &s : NewsSources())
         if (s.button == button)
+            return &s;
+    return nullptr;
+}
+
+const TNewsSource *FindNewsSourceByKey(const QString &key)
+{
+    for (const TNewsSource &s : NewsSources())
+        if (s.key == key)
             return &s;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -19,14 +20,19 @@ struct TNewsFormat
     TBuildRule rule = nullptr;
 };
 
-// One news source: a row of the panel's source table.
+// One news source: a row of the panel's source table. The panel makes a
+// button of each row, at its place, in the table's order; adding a source is
+// adding a row (and its rule).
 struct TNewsSource
 {
     enum class Area { Text, Page };
 
-    QString button;           // object name of its button
+    QString button;           // design name of its button, and the button's objectName
     QString handler;          // design name of its click handler (kept for the table's tests)
     QString caption;
+    QRect place;              // on the panel
+    bool inGroup = true;      // in the source group: stays down while its run lasts
+    bool captionIsSetting = false; // "<key>Caption" replaces the caption
     Area area = Area::Text;
     QString key;              // prefix of its settings
     QString defaultSite;      // the service's web address; also the request host
@@ -34,6 +40,11 @@ struct TNewsSource
     bool dateInQuery = false; // today's date is appended to the request
     QString cacheFile;
     QString emptyCacheMessage;
+    // What a feed shows about its service unless the settings say otherwise
+    // ("<key>Name", "<key>Editor", "<key>EditorContact").
+    QString defaultName;
+    QString defaultEditor;
+    QString defaultEditorContact;
     QList<TNewsFormat> formats; // the first is the default
 };
 
@@ -52,6 +63,8 @@ QString FormatName(const TNewsSource &source);
 const QList<TNewsSource> &NewsSources();
 // The row of a button, or nullptr.
 const TNewsSource *FindNewsSource(const QString &button);
+// The row of a settings key, or nullptr.
+const TNewsSource *FindNewsSourceByKey(const QString &key);
 
 extern const QString RateEmptyCacheMessage;
 

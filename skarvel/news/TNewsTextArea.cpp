@@ -1,6 +1,8 @@
 #include "skarvel/news/TNewsTextArea.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QTextBlockFormat>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -39,10 +41,42 @@ QList<TNewsTextArea::TLink> TNewsTextArea::FindLinks(const QString &line)
     return links;
 }
 
+QList<QTextOption::Tab> TNewsTextArea::ColumnStops(const QStringList &lines, const QFont &font)
+{
+    // The widest cell of each column but the last, over every line that has a tab.
+    const QFontMetricsF metrics(font);
+    QList<qreal> widths;
+    for (const QString &line : lines) {
+        if (!line.contains(QLatin1Char('\t')))
+            continue;
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        for (qsizetype c = 0; c + 1 < cells.size(); ++c) {
+            const qreal w = metrics.horizontalAdvance(cells.at(c));
+            if (c < widths.size())
+                widths[c] = qMax(widths.at(c), w);
+            else
+                widths.append(w);
+        }
+    }
+    const qreal gap = metrics.horizontalAdvance(QStringLiteral("    "));
+    QList<QTextOption::Tab> stops;
+    qreal x = 0;
+    for (const qreal w : widths) {
+        x += w + gap;
+        stops.append(QTextOption::Tab(x, QTextOption::LeftTab));
+    }
+    return stops;
+}
+
 void TNewsTextArea::SetLines(const QStringList &lines)
 {
     lines_ = lines;
     clear();
+    // The lines of a rate table share one tab stop per column, so the columns
+    // line up whatever the widths of their cells.
+    QTextBlockFormat tabbed;
+    tabbed.setTabPositions(ColumnStops(lines, document()->defaultFont()));
+    const QTextBlockFormat untabbed;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     const QTextCharFormat plain = cursor.charFormat();
@@ -51,9 +85,12 @@ void TNewsTextArea::SetLines(const QStringList &lines)
     link.setFontUnderline(true);
     link.setForeground(palette().link());
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock();
         const QString &line = lines.at(i);
+        const QTextBlockFormat &block = line.contains(QLatin1Char('\t')) ? tabbed : untabbed;
+        if (i > 0)
+            cursor.insertBlock(block);
+        else
+            cursor.setBlockFormat(block);
         qsizetype at = 0;
         for (const TLink &l : FindLinks(line)) {
             cursor.insertText(line.mid(at, l.start - at), plain);

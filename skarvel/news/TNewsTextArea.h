@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTextBrowser>
+#include <QTextOption>
 #include <QUrl>
 
 // The news text area: read-only lines of plain text in which web addresses
@@ -25,6 +26,9 @@ public:
         QUrl url;
     };
     static QList<TLink> FindLinks(const QString &line);
+    // One left tab stop per column of the lines that hold tabs: each column
+    // starts after the widest cell of the one before it and a small gap.
+    static QList<QTextOption::Tab> ColumnStops(const QStringList &lines, const QFont &font);
 
 signals:
     // A link was clicked; the text does not change.

@@ -42,3 +42,11 @@ void TNewsTransfer::CloseSession()
 {
     transfer_.CloseSession();
 }
+
+void TNewsTransfer::Abort()
+{
+    // The panel asks only while its own run holds the session. The window's
+    // abort flag is the listings download's; a news run neither sets nor reads it.
+    if (THttpSession *session = transfer_.HttpSession())
+        session->Abort();
+}

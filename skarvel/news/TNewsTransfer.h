@@ -18,6 +18,7 @@ public:
     int StatusCode() const override;
     QByteArray Body() const override;
     void CloseSession() override;
+    void Abort() override;
 
 private:
     TTransferSession &transfer_;

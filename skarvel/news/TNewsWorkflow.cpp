@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/TClock.h"
+#include "skarvel/news/NewsText.h"
 #include "skarvel/news/TNewsCache.h"
 
 TNewsWorkflow::TNewsWorkflow(TNewsSession &session, TNewsCacheFiles &cache, TNewsOutputs &outputs,
@@ -31,6 +32,13 @@ QString TNewsWorkflow::StatusReason(int statusCode)
     return Messages::Say("the server answered %1", "сервер ответил кодом %1").arg(statusCode);
 }
 
+QString TNewsWorkflow::NothingBuiltReason(const QString &address)
+{
+    return Messages::Say("the reply from %1 holds nothing this source shows",
+                         "в ответе %1 нет того, что показывает этот источник")
+        .arg(address);
+}
+
 TNewsWorkflow::Outcome TNewsWorkflow::RunNewsSource(const TNewsSource &source, Mode mode)
 {
     // Get keeps events flowing, so a second click can arrive here while a fetch runs.
@@ -39,9 +47,7 @@ TNewsWorkflow::Outcome TNewsWorkflow::RunNewsSource(const TNewsSource &source, M
         return Outcome::Refused;
     }
     running_ = true;
-    // A page source's cached text is its page as last fetched; in view mode the
-    // text area shows it, as the page area would show whatever page it last had.
-    if (source.area == TNewsSource::Area::Text || mode == Mode::View)
+    if (source.area == TNewsSource::Area::Text)
         outputs_.ShowTextArea();
     else
         outputs_.ShowPageArea();
@@ -72,9 +78,15 @@ TNewsWorkflow::Outcome TNewsWorkflow::Download(const TNewsSource &source)
     }
 
     const TNewsFormat format = FormatOf(source, settings_);
-    const QStringList lines =
-        format.rule ? RateRules::EntriesToLines(format.rule(body, {SiteAddress(source, settings_), today}))
-                    : QStringList();
+    const RateRules::TRuleContext context{SiteAddress(source, settings_), today, &settings_, cache_.Folder()};
+    const QStringList entries = format.rule ? format.rule(body, context) : QStringList();
+    // A reply with none of what the source shows is no news: the text and the
+    // cache of the last good reply stay.
+    if (entries.isEmpty()) {
+        outputs_.ShowStatus(FetchFailedText(NothingBuiltReason(address)));
+        return Outcome::FetchFailed;
+    }
+    const QStringList lines = NewsText::BoundForReading(RateRules::EntriesToLines(entries));
     // The cache is written first, so a file error leaves the shown text and the file as they were.
     if (!cache_.Save(source.cacheFile, lines, &error)) {
         outputs_.ShowMessage(error);
@@ -88,7 +100,13 @@ TNewsWorkflow::Outcome TNewsWorkflow::Download(const TNewsSource &source)
 
 TNewsWorkflow::Outcome TNewsWorkflow::View(const TNewsSource &source)
 {
+    const bool page = source.area == TNewsSource::Area::Page;
     if (!cache_.Exists(source.cacheFile)) {
+        // Another source's text left on screen would read as this one's.
+        if (page)
+            outputs_.ShowSavedPage(QString(), RequestAddress(source, settings_, Today()));
+        else
+            outputs_.SetLines({});
         outputs_.ShowMessage(source.emptyCacheMessage);
         return Outcome::NoCache;
     }
@@ -98,6 +116,10 @@ TNewsWorkflow::Outcome TNewsWorkflow::View(const TNewsSource &source)
         outputs_.ShowMessage(error);
         return Outcome::FileError;
     }
+    // A cache written by an older version, or by hand, is bounded like a reply.
+    lines = NewsText::BoundForReading(lines);
     outputs_.SetLines(lines);
+    if (page)
+        outputs_.ShowSavedPage(lines.join(QLatin1Char('\n')), RequestAddress(source, settings_, Today()));
     return Outcome::Shown;
 }

@@ -24,6 +24,8 @@ public:
     virtual int StatusCode() const = 0;
     virtual QByteArray Body() const = 0;
     virtual void CloseSession() = 0;
+    // Stops the transfer in progress, if any; its Get then returns its error.
+    virtual void Abort() = 0;
 };
 
 // What a source run does to the panel.
@@ -37,6 +39,10 @@ public:
     virtual void SetLines(const QStringList &lines) = 0;
     // A page source's page area goes to the address.
     virtual void ShowPage(const QString &address) = 0;
+    // View mode of a page source: the page area shows the page kept from the
+    // last download (its text as cached, taken as a page of that address), or
+    // says that nothing was kept when the text is empty.
+    virtual void ShowSavedPage(const QString &page, const QString &address) = 0;
     virtual void ShowMessage(const QString &text) = 0;
     // The panel's status line.
     virtual void ShowStatus(const QString &text) = 0;
@@ -67,6 +73,7 @@ public:
     static QString BusyText();
     static QString FetchFailedText(const QString &reason);
     static QString StatusReason(int statusCode);
+    static QString NothingBuiltReason(const QString &address);
 
 private:
     Outcome Download(const TNewsSource &source);

@@ -35,3 +35,9 @@ void TWebPageBrowser::Load(QWidget *browser, const QUrl &address)
     if (auto *view = qobject_cast<QWebEngineView *>(browser))
         view->load(address);
 }
+
+void TWebPageBrowser::ShowHtml(QWidget *browser, const QString &html, const QUrl &address)
+{
+    if (auto *view = qobject_cast<QWebEngineView *>(browser))
+        view->setHtml(html, address);
+}

@@ -14,4 +14,5 @@ class TWebPageBrowser : public QObject, public TPageBrowserFactory
 public:
     QWidget *CreateBrowser(QWidget *parent, std::function<void(bool ok)> pageLoaded) override;
     void Load(QWidget *browser, const QUrl &address) override;
+    void ShowHtml(QWidget *browser, const QString &html, const QUrl &address) override;
 };

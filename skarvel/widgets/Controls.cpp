@@ -110,6 +110,8 @@ TStatusPanel::TStatusPanel(QWidget *parent, const QString &name)
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setFixedHeight(19);
+    // Status texts carry addresses and servers' words: never taken as markup.
+    setTextFormat(Qt::PlainText);
     Put(QString());
 }
 
@@ -139,6 +141,12 @@ void TStatusPanel::Put(const QString &text)
     const QString name = TTextTable::LanguageOffset() == TTextTable::Russian ? QStringLiteral("Состояние связи")
                                                                           : QStringLiteral("Connection state");
     setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
+    // Whole in the tooltip, where a narrow panel cuts it; escaped inside a
+    // rich-text tooltip, so that it reads exactly as it is and wraps.
+    setToolTip(text.isEmpty() ? QString() : QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
+    // A wrapping panel grows to its text, one line at least.
+    if (wordWrap())
+        setFixedHeight(qMax(19, heightForWidth(width())));
 }
 
 QWidget *WithBrowseButton(QWidget *parent, QLineEdit *edit, const QString &filter, QToolButton **browseButton)

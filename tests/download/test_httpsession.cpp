@@ -60,6 +60,9 @@ private slots:
     void timeOut();
     void timeOutRestartsWithEveryBlock();
     void noTimeLimit();
+    void overallLimitEndsADrip();
+    void overallLimitDefault_data();
+    void overallLimitDefault();
     void abortEndsTheWait();
     void oneGetAtATime_data();
     void oneGetAtATime();
@@ -346,6 +349,56 @@ void TestHttpSession::noTimeLimit()
     QVERIFY(session.OpenSession(0, TProxyParameters(), &error));
     QVERIFY2(session.Get(server.Url(QStringLiteral("/late")), &error), qPrintable(error));
     QCOMPARE(session.Body(), QByteArray("late"));
+}
+
+// A server that keeps sending a byte just inside the idle time-out: the
+// transfer still ends, at its overall limit, with a reply taken for none.
+void TestHttpSession::overallLimitEndsADrip()
+{
+    TScriptedServer server;
+    TScriptedServer::TReply drip;
+    drip.blocks << "HTTP/1.0 200 OK\r\n\r\n";
+    for (int i = 0; i < 40; ++i)
+        drip.blocks << "x";
+    drip.blockIntervalMs = 300;
+    server.Queue(drip);
+    THttpSession session;
+    TEventLog log;
+    log.Attach(&session);
+    session.SetOverallLimitMs(1500);
+    QString error;
+    QVERIFY(session.OpenSession(1, TProxyParameters(), &error));
+    QVERIFY(!session.Get(server.Url(QStringLiteral("/drip")), &error));
+    QVERIFY2(error.contains(QLatin1String("longer than 1 s in all")), qPrintable(error));
+    QVERIFY(!session.IsSuccess());
+    QVERIFY(session.Body().isEmpty());
+    QVERIFY(!session.IsBusy());
+    QCOMPARE(log.events.last(), QStringLiteral("disconnected"));
+
+    // The next transfer has its whole limit again.
+    server.Queue(TScriptedServer::Reply(200, "next"));
+    QVERIFY2(session.Get(server.Url(QStringLiteral("/next")), &error), qPrintable(error));
+    QCOMPARE(session.Body(), QByteArray("next"));
+}
+
+void TestHttpSession::overallLimitDefault_data()
+{
+    QTest::addColumn<int>("timeoutSeconds");
+    QTest::addColumn<qint64>("limitMs");
+    QTest::newRow("no time limit") << 0 << qint64(0);
+    QTest::newRow("short time-out: ten minutes") << 10 << qint64(600000);
+    QTest::newRow("the start value: four times") << 300 << qint64(1200000);
+    QTest::newRow("the largest") << 900 << qint64(3600000);
+}
+
+void TestHttpSession::overallLimitDefault()
+{
+    QFETCH(int, timeoutSeconds);
+    QFETCH(qint64, limitMs);
+    THttpSession session;
+    QString error;
+    QVERIFY(session.OpenSession(timeoutSeconds, TProxyParameters(), &error));
+    QCOMPARE(session.OverallLimitMs(), limitMs);
 }
 
 void TestHttpSession::abortEndsTheWait()

@@ -3,7 +3,7 @@
 // parts after the body's marker lines are a marker and a replacement).
 // Promise: every rule returns; what the text area receives holds no line end
 // inside a line and is the entries split at their line ends; a rate rule
-// frames its text with the attribution and the address; a feed keeps its
+// builds nothing or frames its text with the attribution and the address; a feed keeps its
 // fixed shape and the whole body where it promises to; the Oreanda copy is
 // the reply byte for byte; the cutting functions keep what they promise.
 #include "common/TextFile.h"
@@ -67,7 +67,11 @@ void CheckRule(const TNewsSource &source, const TNewsFormat &format, const QByte
 
     const QString attribution = AttributionOf(source.key);
     if (!attribution.isEmpty()) {
-        FUZZ_CHECK(entries.size() >= 5, which);
+        // A rate rule builds nothing from a reply without rates, or a framed
+        // text with at least one row between its heading and its closing lines.
+        if (entries.isEmpty())
+            return;
+        FUZZ_CHECK(entries.size() >= 6, which);
         FUZZ_CHECK(entries.mid(0, 3) == (QStringList{attribution, Context.site, QString()}), which);
         FUZZ_CHECK(entries.mid(entries.size() - 2) == (QStringList{attribution, Context.site}), which);
         return;
@@ -79,7 +83,7 @@ void CheckRule(const TNewsSource &source, const TNewsFormat &format, const QByte
         FUZZ_CHECK(entries.size() == 4 + 20 + 2, which);
         FUZZ_CHECK(entries.at(24) == fixedTail.at(0), which);
     } else if (source.key == QLatin1String("podrobn")) {
-        FUZZ_CHECK(entries.size() == 4 + 1 + 2 && entries.at(4) == text, which);
+        FUZZ_CHECK(entries.size() == 4 + 1 + 2 && entries.at(4) == FeedSources::DecodeKoi8(body), which);
         FUZZ_CHECK(entries.at(5) == fixedTail.at(0), which);
     } else if (source.key == QLatin1String("unl") || source.key == QLatin1String("rusdisn")) {
         FUZZ_CHECK(entries == QStringList{text}, which);

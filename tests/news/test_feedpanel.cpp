@@ -1,5 +1,6 @@
 // The news-feed buttons in the real window: their places, a text source and a
 // page source in both modes against a scripted server on 127.0.0.1.
+#include "common/Messages.h"
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
@@ -169,7 +170,8 @@ private slots:
         form.Panel10->FlatSpeedButton47->click();
         QCOMPARE(TDialogs::Shown(),
                  QStringList{QStringLiteral("Сохраненных новостей нет. Надо получить последние новости из Интернет.")});
-        QCOMPARE(form.Panel10->RxRichEdit2->Lines(), shown);
+        // Oreanda's text does not stay on screen as if it were EZHEpravda's.
+        QVERIFY(form.Panel10->RxRichEdit2->Lines().isEmpty());
         QVERIFY(DownButtons(form).isEmpty());
     }
 
@@ -184,6 +186,12 @@ private slots:
         QCOMPARE(TDialogs::Shown(),
                  QStringList{QStringLiteral(
                      "Сохраненного файла с результатами тиражей нет. Необходимо получить его из Интернета.")});
+        // and the page area says there is nothing to show, without making a browser.
+        QVERIFY(p->Panel13->isVisible() && p->RxRichEdit2->isHidden());
+        QVERIFY(!p->Panel13->WebBrowser3);
+        QVERIFY(p->Panel13->Unavailable && p->Panel13->Unavailable->isVisible());
+        QCOMPARE(p->Panel13->Unavailable->text(), Messages::Say("No page of this source was kept yet: choose \"Загрузка\" and press its button.",
+                                                                "Страница этого источника еще не сохранена: выберите \"Загрузка\" и нажмите его кнопку."));
 
         // A failed download goes nowhere: no browser is even made.
         p->FlatSpeedButton38->click();
@@ -219,12 +227,25 @@ private slots:
         QVERIFY2(server->Requests().at(2).startsWith("GET /pages/express.shtml HTTP/1.1\r\n"),
                  server->Requests().at(2).constData());
 
-        // View mode shows the cached text, not whatever page the area last had.
+        // View mode shows the kept page in the page area, never its markup as text,
+        // and asks the network for nothing.
+        const QStringList kept{QStringLiteral("<html><head><title>Сохранено</title></head>"),
+                               QStringLiteral("<body>1 2 3</body></html>")};
+        dir->Write("unl.nws", TNewsCache::ToRtf(kept));
+        const auto pageRequests = [&] {
+            int n = 0;
+            for (const QByteArray &r : server->Requests())
+                n += r.startsWith("GET /pages/express.shtml ") ? 1 : 0;
+            return n;
+        };
+        const int requests = pageRequests();
         p->FlatSpeedButton37->click();
-        p->RxRichEdit2->SetLines({QStringLiteral("other")});
         p->FlatSpeedButton52->click();
-        QVERIFY(p->RxRichEdit2->isVisible() && p->Panel13->isHidden());
-        QCOMPARE(p->RxRichEdit2->Lines(), shown);
+        QVERIFY(p->Panel13->isVisible() && p->RxRichEdit2->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(Browser(p, "title").toString(), QStringLiteral("Сохранено"), PageTimeoutMs);
+        // (the browser may still ask the site for its icon, never for the page)
+        QCOMPARE(pageRequests(), requests);
+        QCOMPARE(p->RxRichEdit2->Lines(), kept);
         QVERIFY(DownButtons(form).isEmpty());
     }
 };

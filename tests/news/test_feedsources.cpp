@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace FeedSources;
@@ -238,6 +239,8 @@ private slots:
         QCOMPARE(BuildPodrobnosti(body, Service()),
                  (QStringList{"Сервис.тест", "http://home.test/", "(двадцать последних новостей)", "", body,
                               "При использовании информации, обязательна ссылка на", "Сервис.тест ( http://home.test/ )"}));
+        // The source's rule reads the reply as the KOI8-R it asked for.
+        QCOMPARE(DecodeKoi8("document.write('\xf0\xd2\xc9');"), QStringLiteral("document.write('При');"));
     }
 
     void rows_data()
@@ -297,7 +300,7 @@ private slots:
 
         // The row's rule reads the texts of its service as they are now.
         const QStringList view = kornet.formats.first().rule(Arrays("42,", "'T'", "'D'", "'S'").toLatin1(),
-                                                             {QStringLiteral("http://k.test/"), QString()});
+                                                             {QStringLiteral("http://k.test/"), QString(), &settings});
         QCOMPARE(view.first(), QStringLiteral("Корреспондент"));
         QCOMPARE(view.at(1), QStringLiteral("http://k.test/"));
         QCOMPARE(view.at(4), QStringLiteral("(D) T\r\nhttp://k.test/jsclick.php?arid=42\r\nS\r\n"));
@@ -306,10 +309,76 @@ private slots:
         QVERIFY(settings.WriteText(NewsSettings::Section, "ezheEditor", "Пётр"));
         QVERIFY(settings.WriteText(NewsSettings::Section, "ezhePage", "http://e.test/pravda"));
         const QStringList ezhe =
-            FindNewsSource("FlatSpeedButton47")->formats.first().rule("\xc4\xe0", {"http://e.test/", QString()});
+            FindNewsSource("FlatSpeedButton47")->formats.first().rule("\xc4\xe0", {"http://e.test/", QString(), &settings});
         QCOMPARE(ezhe.at(1), QStringLiteral("http://e.test/pravda"));
         QCOMPARE(ezhe.at(5), QStringLiteral("Да"));
         QVERIFY2(ezhe.last().startsWith(QStringLiteral("Ответственный редактор - Пётр ( ")), qPrintable(ezhe.last()));
+    }
+
+    // Without settings in its context a rule shows its row's defaults: it never
+    // opens a store of its own.
+    void rulesReadOnlyTheirContext()
+    {
+        ResetSettingsFile();
+        TSettingsStore settings;
+        QVERIFY(settings.WriteText(NewsSettings::Section, "kornetName", "Корреспондент"));
+        const TNewsSource &kornet = *FindNewsSource("FlatSpeedButton51");
+        const QByteArray body = Arrays("42,", "'T'", "'D'", "'S'").toLatin1();
+        QCOMPARE(kornet.formats.first().rule(body, {QStringLiteral("http://k.test/"), QString()}).first(),
+                 QStringLiteral("Korrespondent.net"));
+        QCOMPARE(kornet.formats.first().rule(body, {QStringLiteral("http://k.test/"), QString(), &settings}).first(),
+                 QStringLiteral("Корреспондент"));
+        // Oreanda's raw copy goes to the folder the context names.
+        TTempProgramDir elsewhere;
+        QTemporaryDir folder;
+        FindNewsSource("FlatSpeedButton43")->formats.first().rule("[1]", {"http://o.test/", QString(), nullptr, folder.path()});
+        QVERIFY(QFile::exists(folder.filePath(QLatin1String(OreandaCopyName))));
+        QVERIFY(!QFile::exists(elsewhere.FilePath(QLatin1String(OreandaCopyName))));
+    }
+
+    // The source table: every source of the panel is one row here, with its
+    // button, settings key, place on the panel and default format.
+    void sourceTable_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<bool>("inGroup");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("НБУ") << "FlatSpeedButton39" << "nbu" << QRect(94, 60, 33, 17) << true << "page";
+        QTest::newRow("ЦБР") << "FlatSpeedButton40" << "cbr" << QRect(127, 60, 33, 17) << true << "xml";
+        QTest::newRow("ЦБК") << "FlatSpeedButton48" << "nbk" << QRect(160, 60, 33, 17) << false << "page";
+        QTest::newRow("Oreanda") << "FlatSpeedButton43" << "oreanda" << QRect(8, 96, 89, 17) << true << "ini";
+        QTest::newRow("Podrobnosti") << "FlatSpeedButton25" << "podrobn" << QRect(104, 96, 89, 17) << true << "page";
+        QTest::newRow("EZHEpravda") << "FlatSpeedButton47" << "ezhe" << QRect(8, 113, 89, 17) << true << "text";
+        QTest::newRow("uaSport") << "FlatSpeedButton26" << "uasport" << QRect(104, 113, 89, 17) << true << "js";
+        QTest::newRow("Korrespondent") << "FlatSpeedButton51" << "kornet" << QRect(8, 136, 185, 17) << true << "js";
+        QTest::newRow("lottery") << "FlatSpeedButton52" << "unl" << QRect(8, 160, 185, 17) << true << "page";
+        QTest::newRow("RusDisney") << "FlatSpeedButton53" << "rusdisn" << QRect(8, 184, 89, 17) << true << "page";
+    }
+    void sourceTable()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        QFETCH(QRect, place);
+        QFETCH(bool, inGroup);
+        QFETCH(QString, format);
+        const TNewsSource *source = FindNewsSource(button);
+        QVERIFY(source);
+        QCOMPARE(FindNewsSourceByKey(key), source);
+        QCOMPARE(source->place, place);
+        QCOMPARE(source->inGroup, inGroup);
+        QCOMPARE(source->formats.first().name, format);
+        QVERIFY(source->formats.first().rule);
+        // Rows are in reading order on the panel: top to bottom, then left to right.
+        qsizetype at = 0;
+        while (&NewsSources().at(at) != source)
+            ++at;
+        if (at > 0) {
+            const QRect before = NewsSources().at(at - 1).place;
+            QVERIFY(before.y() < place.y() || (before.y() == place.y() && before.x() < place.x()));
+        }
+        QCOMPARE(NewsSources().size(), 10);
     }
 
     void oreandaRowKeepsTheRawReply()

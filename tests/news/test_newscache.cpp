@@ -81,6 +81,28 @@ private slots:
         QCOMPARE(dir.Read(QStringLiteral("kurs_cbr.nws")), before);
     }
 
+    // 9 MB of Cyrillic takes four bytes a letter in the file: past what a
+    // cache may be read back with, so it is refused and the old cache stays.
+    void tooBigTextKeepsTheOldFile()
+    {
+        TTempProgramDir dir;
+        TNewsCache cache(dir.Path());
+        QString error;
+        QVERIFY(cache.Save(QStringLiteral("ezhe.nws"), {QStringLiteral("old")}, &error));
+        const QByteArray before = dir.Read(QStringLiteral("ezhe.nws"));
+        const QStringList huge(9, QString(1024 * 1024, QChar(0x0416)));
+        QVERIFY(TNewsCache::ToRtf(huge).size() > TNewsCache::MaxFileBytes);
+        QVERIFY(!cache.Save(QStringLiteral("ezhe.nws"), huge, &error));
+        QVERIFY2(error.contains(QStringLiteral("ezhe.nws")) && error.contains(QString::number(TNewsCache::MaxFileBytes)),
+                 qPrintable(error));
+        QCOMPARE(dir.Read(QStringLiteral("ezhe.nws")), before);
+        QCOMPARE(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ezhe.nws")});
+        // Whatever fits is stored and read back.
+        QStringList read;
+        QVERIFY(cache.Load(QStringLiteral("ezhe.nws"), &read, &error));
+        QCOMPARE(read, QStringList{QStringLiteral("old")});
+    }
+
     void unreadableFileIsAnError()
     {
         TTempProgramDir dir;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTextBlock>
+#include <QElapsedTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -209,11 +210,13 @@ private slots:
         QVERIFY(link.isAnchor());
         QVERIFY(DownButtons(form).isEmpty());
 
-        // No cache for this bank yet: the message, and the text stays.
+        // No cache for this bank yet: the message, and no other bank's rates left
+        // on screen to be taken for this one's.
         form.Panel10->FlatSpeedButton48->click();
         QCOMPARE(TDialogs::Shown(),
                  QStringList{QStringLiteral("Сохраненных новостей нет. Надо получить последние новости из Интернет.")});
-        QCOMPARE(form.Panel10->RxRichEdit2->Lines(), shown);
+        QVERIFY(form.Panel10->RxRichEdit2->Lines().isEmpty());
+        QVERIFY(form.Panel10->RxRichEdit2->toPlainText().isEmpty());
         QVERIFY(!form.Panel10->FlatSpeedButton48->isChecked());
     }
 
@@ -232,6 +235,108 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(recorder.opened.first(), QUrl(QStringLiteral("http://bank.example/kurs")));
         QCOMPARE(area->Lines(), (QStringList{QStringLiteral("Курсы"), QStringLiteral("http://bank.example/kurs")}));
+    }
+
+    // Leaving the panel while a page source is shown and coming back shows
+    // the text area again, with its text, never an empty place.
+    void reentryAfterAPageSourceShowsTheText()
+    {
+        TSkarvelForm form;
+        Enter(form);
+        TNewsPanel *p = form.Panel10;
+        p->RxRichEdit2->SetLines({QStringLiteral("курсы")});
+        p->FlatSpeedButton52->click();
+        QVERIFY(p->Panel13->isVisible());
+        QVERIFY(p->RxRichEdit2->isHidden());
+        TDialogs::ClearShown();
+        form.FlatSpeedButton11->click();
+        form.FlatSpeedButton36->click();
+        QVERIFY(p->RxRichEdit2->isVisible());
+        QVERIFY(p->Panel13->isHidden());
+        QCOMPARE(p->RxRichEdit2->Lines(), QStringList{QStringLiteral("курсы")});
+    }
+
+    // A server that drips a byte inside the time-out: the panel's stop button
+    // ends the fetch, and nothing changes but the status.
+    void stopEndsADrip()
+    {
+        TScriptedServer::TReply drip;
+        drip.blocks << "HTTP/1.0 200 OK\r\n\r\n";
+        for (int i = 0; i < 100; ++i)
+            drip.blocks << "<";
+        drip.blockIntervalMs = 200;
+        server->Queue(drip);
+        dir->Write("kurs_cbr.nws", TNewsCache::ToRtf({QStringLiteral("yesterday")}));
+        const QByteArray cached = dir->Read(QStringLiteral("kurs_cbr.nws"));
+
+        TSkarvelForm form;
+        Enter(form);
+        TNewsPanel *p = form.Panel10;
+        QVERIFY(p->FetchStopButton->isHidden());
+        p->FlatSpeedButton38->click();
+        bool stopShown = false;
+        QTimer::singleShot(700, &form, [&] {
+            stopShown = p->FetchStopButton->isVisible();
+            p->FetchStopButton->click();
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        p->FlatSpeedButton40->click();
+        QVERIFY(stopShown);
+        QVERIFY2(elapsed.elapsed() < 15000, "the fetch ran to the end of the drip");
+        QVERIFY(p->FetchStopButton->isHidden());
+        QVERIFY2(p->Panel11->text().contains(QLatin1String("aborted")), qPrintable(p->Panel11->text()));
+        QCOMPARE(dir->Read(QStringLiteral("kurs_cbr.nws")), cached);
+        QVERIFY(DownButtons(form).isEmpty());
+        // The listings download's abort flag is its own: a news stop leaves it alone.
+        QVERIFY(!form.Transfer().AbortRequested());
+        // The session is free again.
+        QString error;
+        QVERIFY2(form.Transfer().OpenSession(&error), qPrintable(error));
+        form.Transfer().CloseSession();
+    }
+
+    // Without a stop, the window's session ends a drip at its overall limit,
+    // whatever the idle time-out.
+    void dripEndsAtTheOverallLimit()
+    {
+        TScriptedServer::TReply drip;
+        drip.blocks << "HTTP/1.0 200 OK\r\n\r\n";
+        for (int i = 0; i < 100; ++i)
+            drip.blocks << "<";
+        drip.blockIntervalMs = 200;
+        server->Queue(drip);
+        TSkarvelForm form;
+        Enter(form);
+        form.Transfer().SetOverallLimitMs(1000);
+        TNewsPanel *p = form.Panel10;
+        p->FlatSpeedButton38->click();
+        p->FlatSpeedButton39->click();
+        QVERIFY2(p->Panel11->text().contains(QLatin1String("longer than 1 s in all")), qPrintable(p->Panel11->text()));
+        QVERIFY(!QFile::exists(dir->FilePath(QStringLiteral("kurs_nbu.nws"))));
+        QVERIFY(p->FetchStopButton->isHidden());
+        QVERIFY(DownButtons(form).isEmpty());
+    }
+
+    // A reason longer than the status line is wrapped onto more lines and is
+    // whole in the tooltip and the accessible name.
+    void longStatusIsReadable()
+    {
+        server->Queue(TScriptedServer::Reply(200, "<html><body>Bad gateway</body></html>"));
+        TSkarvelForm form;
+        Enter(form);
+        TNewsPanel *p = form.Panel10;
+        p->FlatSpeedButton38->click();
+        p->FlatSpeedButton40->click();
+        const QString status = p->Panel11->text();
+        QVERIFY2(status.contains(server->Url(QStringLiteral("/"))), qPrintable(status));
+        QCOMPARE(p->Panel11->toolTip(), QStringLiteral("<qt>") + status.toHtmlEscaped() + QStringLiteral("</qt>"));
+        QCOMPARE(p->Panel11->textFormat(), Qt::PlainText);
+        QVERIFY(p->Panel11->accessibleName().endsWith(status));
+        QVERIFY(p->Panel11->wordWrap());
+        QVERIFY(p->Panel11->height() > 19);
+        QVERIFY(p->Panel11->height() >= p->Panel11->heightForWidth(p->Panel11->width()));
+        QCOMPARE(p->Panel11->width(), 185);
     }
 
     void oneTransferAtATime()

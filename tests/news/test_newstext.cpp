@@ -68,6 +68,34 @@ private slots:
         QCOMPARE(ReplaceAll(text, search, replacement), result);
     }
 
+    // Lines past a reader's line are cut with a note after them; a text past
+    // a reader's total ends with a note; bounding twice is bounding once.
+    void boundForReading_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("bounded");
+        const QString longLine(MaxShownLineChars + 5, QLatin1Char('x'));
+        const QString kept(MaxShownLineChars, QLatin1Char('x'));
+        QTest::newRow("short lines stay") << QStringList{"a", "", "b"} << QStringList{"a", "", "b"};
+        QTest::newRow("a long line is cut")
+            << QStringList{"a", longLine, "b"} << QStringList{"a", kept, LineCutNote(5), "b"};
+        QString pairAtCut = QString(MaxShownLineChars - 1, QLatin1Char('y')) + QString::fromUcs4(U"😀") + "z";
+        QTest::newRow("a pair of code units is never split")
+            << QStringList{pairAtCut}
+            << QStringList{QString(MaxShownLineChars - 1, QLatin1Char('y')), LineCutNote(3)};
+        QStringList many(MaxShownChars / 10, QStringLiteral("123456789"));
+        QStringList manyBounded = many.mid(0, (MaxShownChars - 500) / 10);
+        manyBounded << TextCutNote();
+        QTest::newRow("a long text ends with a note") << many << manyBounded;
+    }
+    void boundForReading()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, bounded);
+        QCOMPARE(BoundForReading(lines), bounded);
+        QCOMPARE(BoundForReading(bounded), bounded);
+    }
+
     void trim()
     {
         QCOMPARE(Trim(QStringLiteral("\x01\t  курс \r\n\x1f")), QStringLiteral("курс"));

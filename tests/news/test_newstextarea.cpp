@@ -1,6 +1,9 @@
 #include "skarvel/news/TNewsTextArea.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +56,43 @@ private slots:
         QVERIFY(area.isReadOnly());
         QVERIFY(!area.isUndoRedoEnabled());
         QCOMPARE(area.focusPolicy(), Qt::ClickFocus);
+    }
+
+    // The lines of a rate table line up: each column starts at the same place
+    // in every line, however wide the cells before it are.
+    void columnsLineUp()
+    {
+        TNewsTextArea area;
+        area.resize(900, 300);
+        area.show();
+        const QStringList lines{QStringLiteral("Информация получена"),
+                                QStringLiteral("Цифр. Код\tБукв. Код\tЕдиниц\tВалюта\tКурс"),
+                                QStringLiteral("036\tAUD\t1\tАвстралийский доллар\t61,7269"),
+                                QStringLiteral("960\tXDR\t1\tСДР (специальные права заимствования)\t105,0000"),
+                                QStringLiteral("8\tW\t10000\tВон\t5,3")};
+        area.SetLines(lines);
+        QCOMPARE(area.Lines(), lines);
+        QCOMPARE(area.toPlainText(), lines.join(QLatin1Char('\n')));
+        // Where each cell starts, line by line, as laid out.
+        const auto cellStarts = [&](int blockNumber) {
+            const QTextBlock block = area.document()->findBlockByNumber(blockNumber);
+            area.document()->documentLayout()->blockBoundingRect(block);
+            QList<int> starts;
+            const QString text = block.text();
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (text.at(i) == QLatin1Char('\t'))
+                    starts << qRound(block.layout()->lineForTextPosition(int(i + 1)).cursorToX(int(i + 1)));
+            return starts;
+        };
+        const QList<int> heads = cellStarts(1);
+        QCOMPARE(heads.size(), 4);
+        for (int b = 2; b <= 4; ++b)
+            QCOMPARE(cellStarts(b), heads);
+        // Each column starts after the widest cell of the one before it.
+        const QFontMetricsF metrics(area.document()->defaultFont());
+        QVERIFY(heads.at(3) > metrics.horizontalAdvance(QStringLiteral("СДР (специальные права заимствования)")));
+        // A line without tabs keeps the plain layout.
+        QVERIFY(area.document()->findBlockByNumber(0).blockFormat().tabPositions().isEmpty());
     }
 
     void clickOpensLink()

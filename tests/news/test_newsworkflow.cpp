@@ -1,6 +1,7 @@
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
+#include "skarvel/news/NewsText.h"
 #include "skarvel/news/RateRules.h"
 #include "skarvel/news/TNewsCache.h"
 #include "skarvel/news/TNewsWorkflow.h"
@@ -56,6 +57,7 @@ public:
         calls << QStringLiteral("close");
         open_ = false;
     }
+    void Abort() override { calls << QStringLiteral("abort"); }
 
 private:
     bool open_ = false;
@@ -75,6 +77,12 @@ public:
         lines = l;
     }
     void ShowPage(const QString &address) override { events << QStringLiteral("page ") + address; }
+    void ShowSavedPage(const QString &page, const QString &address) override
+    {
+        events << (page.isEmpty() ? QStringLiteral("no saved page") : QStringLiteral("saved page ") + address);
+        savedPage = page;
+    }
+    QString savedPage;
     void ShowMessage(const QString &text) override { events << QStringLiteral("message ") + text; }
     void ShowStatus(const QString &text) override { events << QStringLiteral("status ") + text; }
     void ReleaseSourceGroup() override { events << QStringLiteral("release"); }
@@ -181,11 +189,144 @@ private slots:
         TRig rig;
         QCOMPARE(rig.workflow.RunNewsSource(Source("FlatSpeedButton48"), TNewsWorkflow::Mode::View),
                  TNewsWorkflow::Outcome::NoCache);
+        // The text area is emptied: another source's text left there would read as this one's.
         QCOMPARE(rig.outputs.events,
-                 (QStringList{"text area",
+                 (QStringList{"text area", "lines",
                               QStringLiteral("message Сохраненных новостей нет. Надо получить последние новости из Интернет."),
                               "release"}));
+        QVERIFY(rig.outputs.lines.isEmpty());
         QVERIFY(rig.session.calls.isEmpty());
+    }
+
+    // A page source in view mode shows its kept page in the page area, or says
+    // there is none; its text never lands in the text area as raw markup.
+    void pageSourceViewShowsTheSavedPage()
+    {
+        TRig rig;
+        const TNewsSource &lottery = Source("FlatSpeedButton52");
+        QCOMPARE(rig.workflow.RunNewsSource(lottery, TNewsWorkflow::Mode::View), TNewsWorkflow::Outcome::NoCache);
+        QCOMPARE(rig.outputs.events,
+                 (QStringList{"page area", "no saved page", QStringLiteral("message ") + lottery.emptyCacheMessage,
+                              "release"}));
+
+        rig.outputs.events.clear();
+        const QStringList page{QStringLiteral("<html><head><title>Тираж</title></head>"),
+                               QStringLiteral("<body>1 2 3</body></html>")};
+        rig.dir.Write(lottery.cacheFile, TNewsCache::ToRtf(page));
+        QCOMPARE(rig.workflow.RunNewsSource(lottery, TNewsWorkflow::Mode::View), TNewsWorkflow::Outcome::Shown);
+        QCOMPARE(rig.outputs.events, (QStringList{"page area", "lines",
+                                                  QStringLiteral("saved page https://unl.ua/pages/express.shtml"),
+                                                  "release"}));
+        QCOMPARE(rig.outputs.savedPage, page.join(QLatin1Char('\n')));
+        QVERIFY(rig.session.calls.isEmpty());
+    }
+
+    // A 200 reply with no rates in it (an error page, a document in another
+    // encoding than it declares, one cut short before its rows) is a failed
+    // fetch that names the address: the rates shown and cached stay.
+    void replyWithoutRatesChangesNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("nbu page: an html error page")
+            << "FlatSpeedButton39" << "page"
+            << QByteArrayLiteral("<html><body><h1>502 Bad Gateway</h1></body></html>");
+        QTest::newRow("nbu xml: in another encoding than declared")
+            << "FlatSpeedButton39" << "xml"
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?><exchange><currency><txt>" +
+                   TextFile::Encode(QStringLiteral("Долар США")) + "</txt><rate>41.5</rate></currency></exchange>";
+        QTest::newRow("cbr: cut short before its rows")
+            << "FlatSpeedButton40" << "xml" << CbrReply().left(CbrReply().indexOf("<NumCode>") + 4);
+        QTest::newRow("cbr: an html error page")
+            << "FlatSpeedButton40" << "xml" << QByteArrayLiteral("<html><body>Service unavailable</body></html>");
+        QTest::newRow("nbk page: empty") << "FlatSpeedButton48" << "page" << QByteArray();
+        QTest::newRow("nbk rss: no items")
+            << "FlatSpeedButton48" << "rss" << QByteArrayLiteral("<rss><channel><title>Rates</title></channel></rss>");
+    }
+    void replyWithoutRatesChangesNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, format);
+        QFETCH(QByteArray, body);
+        TRig rig;
+        const TNewsSource &source = *FindNewsSource(button);
+        QVERIFY(rig.settings.WriteText(QStringLiteral("News"), source.key + QStringLiteral("Format"), format));
+        const QByteArray cached = TNewsCache::ToRtf({QStringLiteral("yesterday's rates")});
+        rig.dir.Write(source.cacheFile, cached);
+        rig.session.body = body;
+        QCOMPARE(rig.workflow.RunNewsSource(source, TNewsWorkflow::Mode::Download), TNewsWorkflow::Outcome::FetchFailed);
+        QCOMPARE(rig.outputs.lines, QStringList{QStringLiteral("text shown before")});
+        QCOMPARE(rig.dir.Read(source.cacheFile), cached);
+        const QString address = RequestAddress(source, rig.settings, rig.workflow.Today());
+        QCOMPARE(rig.outputs.events,
+                 (QStringList{"text area",
+                              QStringLiteral("status ") +
+                                  TNewsWorkflow::FetchFailedText(TNewsWorkflow::NothingBuiltReason(address)),
+                              "release"}));
+        QVERIFY(rig.outputs.events.at(1).contains(address));
+    }
+
+    // A reply with a line far longer than anyone reads, and one longer in all:
+    // what is shown and cached is cut, with a note, and view mode shows it again.
+    void longTextIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("cutLines");
+        QTest::addColumn<bool>("cutInAll");
+        QTest::newRow("one line of 300,000 characters") << QByteArray(300000, 'a') << 1 << false;
+        QTest::newRow("three lines over the line bound")
+            << QByteArray(20000, 'b') + "\r\n" + QByteArray(15000, 'c') + "\r\nshort\r\n" + QByteArray(10001, 'd') << 3
+            << false;
+        QTest::newRow("2 MB of short lines") << QByteArray("a line of news\r\n").repeated(140000) << 0 << true;
+        QTest::newRow("6 MB in long lines") << (QByteArray(40000, 'e') + "\r\n").repeated(150) << 99 << true;
+    }
+    void longTextIsBounded()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, cutLines);
+        QFETCH(bool, cutInAll);
+        TRig rig;
+        const TNewsSource &ezhe = Source("FlatSpeedButton47");
+        rig.session.body = body;
+        QCOMPARE(rig.workflow.RunNewsSource(ezhe, TNewsWorkflow::Mode::Download), TNewsWorkflow::Outcome::Shown);
+        const QStringList shown = rig.outputs.lines;
+        qsizetype total = 0;
+        int notes = 0;
+        for (const QString &line : shown) {
+            QVERIFY(line.size() <= NewsText::MaxShownLineChars);
+            total += line.size() + 1;
+            notes += line.startsWith(QStringLiteral("[... ")) && line.endsWith(QStringLiteral("were left out]")) ? 1 : 0;
+        }
+        QVERIFY(total <= NewsText::MaxShownChars);
+        if (cutInAll) {
+            QCOMPARE(shown.last(), NewsText::TextCutNote());
+            QCOMPARE(notes, cutLines);
+        } else {
+            QCOMPARE(notes, cutLines);
+            QVERIFY(shown.contains(NewsText::LineCutNote(300000 - NewsText::MaxShownLineChars)) || cutLines != 1);
+            // The attribution after the body is still there.
+            QCOMPARE(shown.last().left(25), QStringLiteral("Ответственный редактор - "));
+        }
+        QCOMPARE(TNewsCache::FromRtf(rig.dir.Read(ezhe.cacheFile)), shown);
+
+        TRecordingOutputs later;
+        TNewsWorkflow viewer(rig.session, rig.cache, later, rig.settings, rig.clock);
+        QCOMPARE(viewer.RunNewsSource(ezhe, TNewsWorkflow::Mode::View), TNewsWorkflow::Outcome::Shown);
+        QCOMPARE(later.lines, shown);
+    }
+
+    // A cache written whole before the bound, or by hand, is cut on its way to the screen.
+    void longCacheIsBoundedInView()
+    {
+        TRig rig;
+        rig.dir.Write(QStringLiteral("ezhe.nws"),
+                      TNewsCache::ToRtf({QStringLiteral("head"), QString(250000, QChar(0x0416))}));
+        QCOMPARE(rig.workflow.RunNewsSource(Source("FlatSpeedButton47"), TNewsWorkflow::Mode::View),
+                 TNewsWorkflow::Outcome::Shown);
+        QCOMPARE(rig.outputs.lines,
+                 (QStringList{QStringLiteral("head"), QString(NewsText::MaxShownLineChars, QChar(0x0416)),
+                              NewsText::LineCutNote(250000 - NewsText::MaxShownLineChars)}));
     }
 
     void unwritableCacheKeepsTheText()
@@ -201,10 +342,10 @@ private slots:
         QVERIFY(rig.outputs.events.at(1).contains(QStringLiteral("kurs_cbr.nws")));
         QCOMPARE(rig.outputs.events.last(), QStringLiteral("release"));
 
-        // Reading it fails the same way, with a message and the text kept.
+        // No file to read: the empty-cache message, and no other source's text left standing.
         QCOMPARE(rig.workflow.RunNewsSource(Source("FlatSpeedButton40"), TNewsWorkflow::Mode::View),
                  TNewsWorkflow::Outcome::NoCache);
-        QCOMPARE(rig.outputs.lines, QStringList{QStringLiteral("text shown before")});
+        QVERIFY(rig.outputs.lines.isEmpty());
     }
 
     void oneTransferAtATime()

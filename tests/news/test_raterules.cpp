@@ -123,15 +123,14 @@ private slots:
                                              QString(), CbrAttribution, Context.site}));
     }
 
+    // A document without rows builds nothing: the source keeps the rates it had.
     void cbrWithoutRows()
     {
         TRuleContext slashes = Context;
         slashes.today = QStringLiteral("13/12/2026");
-        const QStringList lines = Lines(slashes, BuildCbrDaily, Cp1251(QStringLiteral("<ValCurs>нет данных</ValCurs>")));
-        QCOMPARE(lines.size(), 3 + 3 + 5);
-        QVERIFY(lines.at(3).contains(QStringLiteral(" с 13/12/2026 следующие")));
-        QCOMPARE(lines.at(6), QString());
-        QCOMPARE(lines.last(), Context.site);
+        QVERIFY(BuildCbrDaily(Cp1251(QStringLiteral("<ValCurs>нет данных</ValCurs>")), slashes).isEmpty());
+        // Rows without a single value are no rows either.
+        QVERIFY(BuildCbrDaily(QByteArrayLiteral("<NumCode><CharCode><Nominal><Name><Value> "), slashes).isEmpty());
     }
 
     void cbrUtf8WithoutDeclaration()
@@ -231,8 +230,9 @@ private slots:
         QVERIFY(lines.at(4).endsWith(Context.today));
     }
 
-    // Whatever arrives, every rule runs to its end and frames its text with
-    // the attribution and the address.
+    // Whatever arrives, every rule runs to its end and either builds nothing
+    // (no rate row in the reply) or frames its rows with the attribution and
+    // the address.
     void anyReplyIsFramed_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -257,10 +257,35 @@ private slots:
         };
         for (const auto &rule : rules) {
             const QStringList lines = Lines(Context, rule.first, body);
-            QVERIFY(lines.size() >= 5);
+            if (lines.isEmpty())
+                continue;
+            QVERIFY(lines.size() >= 6);
             QCOMPARE(lines.mid(0, 3), (QStringList{rule.second, Context.site, QString()}));
             QCOMPARE(lines.mid(lines.size() - 2), (QStringList{rule.second, Context.site}));
         }
+    }
+
+    // Replies with no rate in them build nothing, whichever rule reads them.
+    void replyWithoutRatesBuildsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QByteArray everyByte;
+        for (int i = 0; i < 256; ++i)
+            everyByte += char(i);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("an html error page") << QByteArrayLiteral("<html><body><p>Service unavailable</p></body></html>");
+        QTest::newRow("every byte") << everyByte + everyByte;
+        QTest::newRow("xml in another encoding than declared")
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?><exchange><currency><txt>" + Cp1251(QStringLiteral("Долар")) +
+                   "</txt><rate>41.5</rate></currency><item><title>" + Cp1251(QStringLiteral("Доллар")) +
+                   "</title></item></exchange>";
+        QTest::newRow("cbr cut before its rows") << CbrDocument(3).left(CbrDocument(3).indexOf("<NumCode>") + 5);
+    }
+    void replyWithoutRatesBuildsNothing()
+    {
+        QFETCH(QByteArray, body);
+        for (auto rule : {BuildNbuPage, BuildCbrDaily, BuildNbkPage, BuildNbuExchange, BuildNbkRss})
+            QCOMPARE(rule(body, Context), QStringList());
     }
 
     // Rows that each lack a cell or two, repeated: a marker that is missing is
