@@ -113,9 +113,13 @@ protected:
 private:
     void OpenSettingsStore();
     void FirstRunOrRestore();
+    // Once at start, when the program folder cannot be written: what still works.
+    void TellReadOnlyFolder();
     void BuildLinksMenu();
     void ApplyStartupLanguage();
     bool FillWeekList();
+    // The labels of the week list, in its order.
+    QStringList WeekLabels() const;
     void LoadSelectionLists(const QString &weekDir);
     // Date and weekday labels of the clock box, in the current language.
     void ShowDateLabels();
@@ -141,6 +145,7 @@ private:
     void UpdateClock();
 
     std::unique_ptr<TSettingsStore> settings_;
+    bool folderReadOnly_ = false;
     std::unique_ptr<TShownWeek> week_;
     std::unique_ptr<TTransferSession> transfer_;
     std::unique_ptr<TListingFont> font_;

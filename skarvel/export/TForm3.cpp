@@ -4,6 +4,7 @@
 #include "skarvel/export/JtvExport.h"
 #include "skarvel/export/WeekExport.h"
 #include "skarvel/export/XmltvExport.h"
+#include "skarvel/widgets/EnterClicks.h"
 #include "skarvel/widgets/FlatButton.h"
 #include "skarvel/widgets/TDialogs.h"
 
@@ -21,6 +22,7 @@ TForm3::TForm3(const QStringList &channelNames, const QString &weekDir, QWidget 
       weekDir_(weekDir)
 {
     setObjectName(QStringLiteral("Form3"));
+    EnterClicksButtons(this);
     setWindowTitle(QStringLiteral("Экспорт"));
     setFixedSize(297, 304);
     move(281, 151);
