@@ -1,6 +1,7 @@
 #include "skarvel/app/TSkarvelApp.h"
 
 #include "skarvel/app/TSkarvelForm.h"
+#include "skarvel/net/TInstanceBeacon.h"
 
 #include <QApplication>
 
@@ -17,9 +18,15 @@ int RunSkarvel(int argc, char *argv[])
 {
     // Taken before anything else exists, so a second start ends without a
     // window and without writing anything. Held until the process ends.
-    const auto instance = TakeInstanceLock(QStringLiteral("Skarvel24"));
-    if (!instance)
+    const QString instanceName = QStringLiteral("Skarvel24");
+    const auto instance = TakeInstanceLock(instanceName);
+    if (!instance) {
+        // The running window is asked to come forward; this start still ends
+        // silently, whether it answers or not.
+        QCoreApplication app(argc, argv);
+        TInstanceBeacon::AskToShow(instanceName);
         return 0;
+    }
 
     // Qt::AA_ShareOpenGLContexts is left unset on purpose, although WebEngine
     // asks for it: it makes the application open an OpenGL context at start,
@@ -29,6 +36,14 @@ int RunSkarvel(int argc, char *argv[])
     SetUpSkarvelApplication();
 
     TSkarvelForm form;
+    TInstanceBeacon beacon;
+    QObject::connect(&beacon, &TInstanceBeacon::ShowRequested, &form, [&form] {
+        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+        form.show();
+        form.raise();
+        form.activateWindow();
+    });
+    beacon.Listen(instanceName);
     form.show();
     return app.exec();
 }

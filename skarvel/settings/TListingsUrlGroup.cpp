@@ -53,18 +53,21 @@ void TListingsUrlGroup::showEvent(QShowEvent *event)
     QGroupBox::showEvent(event);
 }
 
-void TListingsUrlGroup::SaveListingsUrl()
+bool TListingsUrlGroup::SaveListingsUrl()
 {
     // The window may have closed while an earlier step of the save waited.
     if (!store_)
-        return;
+        return false;
     QString error;
     const QString url = ListingsAddress::NormalizeBaseUrl(ListingsUrlEdit->text(), &error);
     if (url.isEmpty()) {
         TDialogs::Error(this, error);
-        return;
+        return false;
     }
     ListingsUrlEdit->setText(url);
-    if (!store_->WriteText(SettingsKeys::ListingsUrl, url))
+    if (!store_->WriteText(SettingsKeys::ListingsUrl, url)) {
         TDialogs::Error(this, store_->LastError());
+        return false;
+    }
+    return true;
 }

@@ -150,7 +150,7 @@ void TestSettingsWindow::languageSwitchIsImmediateAndKeptAtClose()
         auto form = makeForm();
         form->show();
         QCOMPARE(form->FlatSpeedButton11->text(), QStringLiteral("Просмотр телепрограмм"));
-        QCOMPARE(form->Panel4->ProxyGroup->GroupBox1->title(), QStringLiteral("Параметры проски"));
+        QCOMPARE(form->Panel4->ProxyGroup->GroupBox1->title(), QStringLiteral("Параметры прокси"));
 
         form->Panel4->RadioButton2->click();
         QCOMPARE(form->LanguageOffset(), 0);
