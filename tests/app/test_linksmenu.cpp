@@ -318,6 +318,7 @@ private slots:
         ResetSettingsFile();
         settings = std::make_unique<TSettingsStore>();
         makeMenu();
+        QVERIFY(!menu->N1->menuAction()->isVisible());
         emit menu->N1->aboutToShow();
         for (QAction *item : {menu->N2, menu->N3, menu->N4, menu->N10, menu->N11, menu->N12, menu->ICQ1, menu->N13})
             QVERIFY2(!item->isVisible(), qPrintable(item->objectName()));
