@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +104,13 @@ QStringList WidgetTexts(const QWidget *root)
             texts << edit->placeholderText();
         if (const auto *edit = qobject_cast<const QPlainTextEdit *>(w))
             texts << edit->placeholderText();
+        if (const auto *box = qobject_cast<const QComboBox *>(w))
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+            texts << spin->specialValueText();
+        if (const auto *spin = qobject_cast<const QSpinBox *>(w))
+            texts << spin->prefix() << spin->suffix();
         for (const QAction *a : w->actions())
             texts << a->text() << a->toolTip();
         texts.removeAll(QString());
