@@ -120,10 +120,9 @@ QString TWebAddresses::SubscriptionPage(const QString &path) const
 
 TWebAddresses DefaultWebAddresses()
 {
-    // Reserved example names until the real addresses are settled; each one
-    // can be set in the settings file.
-    return {QStringLiteral("https://www.plinvast.example"), QStringLiteral("https://anekdot.example"),
-            QStringLiteral("skarvel@plinvast.example")};
+    // No address of ours is settled yet: each is a setting, and what would lead
+    // to an unset one (menu items, the about box's lines) is hidden.
+    return {};
 }
 
 TWebAddresses ReadWebAddresses(const TSettingsStore &settings)

@@ -166,6 +166,15 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
     Label1->setAccessibleName(Label1->text().simplified());
     Label2->setAccessibleName(Label2->text().simplified());
     colourLinks(nullptr);
+    // An address that is not set is not offered.
+    Label1->setVisible(!addresses_.feedback.isEmpty());
+    Label2->setVisible(!addresses_.site.isEmpty());
+    if (addresses_.site.isEmpty()) {
+        ProgramIcon->setCursor(Qt::ArrowCursor);
+        ProgramIcon->setFocusPolicy(Qt::NoFocus);
+        ProgramIcon->setToolTip(QString());
+        ProgramIcon->setAccessibleDescription(QString());
+    }
 
     SecretPanel1 = new TSecretPanel(DescriptionLines(), this);
     SecretPanel1->setGeometry(8, 146, 296, 42);
@@ -210,7 +219,11 @@ void TAboutBox::Label1MouseMove() { colourLinks(Label1); }
 void TAboutBox::Label2MouseMove() { colourLinks(Label2); }
 void TAboutBox::Panel1MouseMove() { colourLinks(nullptr); }
 
-void TAboutBox::ProgramIconClick() { TAddressOpener::Open(QUrl(addresses_.HomePage())); }
+void TAboutBox::ProgramIconClick()
+{
+    if (!addresses_.site.isEmpty())
+        TAddressOpener::Open(QUrl(addresses_.HomePage()));
+}
 void TAboutBox::Label1Click() { TAddressOpener::Open(QUrl(addresses_.FeedbackUrl())); }
 void TAboutBox::Label2Click() { TAddressOpener::Open(QUrl(addresses_.HomePage())); }
 

@@ -29,6 +29,17 @@ TLinksMenu::TLinksMenu(QMenuBar *bar, TSettingsStore &store, QWidget *owner)
     ICQ1 = addLink(N1, "ICQ1", &TLinksMenu::ICQ1Click);
     N13 = addLink(N1, "N13", &TLinksMenu::N13Click);
 
+    // The site's items lead nowhere until its address is set; with neither
+    // address set the menu itself is left out.
+    connect(N1, &QMenu::aboutToShow, this, [this] {
+        const LinksFile::TWebAddresses a = addresses();
+        for (QAction *item : {N2, N15, N3, N4, N10, N11, N12, ICQ1})
+            item->setVisible(!a.site.isEmpty());
+        N13->setVisible(!a.subscription.isEmpty());
+    });
+    const LinksFile::TWebAddresses set = addresses();
+    N1->menuAction()->setVisible(!set.site.isEmpty() || !set.subscription.isEmpty());
+
     N14 = bar->addMenu(QString());
     N14->setObjectName(QStringLiteral("N14"));
 

@@ -10,6 +10,7 @@
 #include "skarvel/news/TNewsPageView.h"
 #include "skarvel/store/ImportCommand.h"
 #include "skarvel/widgets/TDialogs.h"
+#include "skarvel/net/TInstanceBeacon.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -259,9 +260,15 @@ int RunSkarvel(int argc, char *argv[])
 
     // Taken before anything else exists, so a second start ends without a
     // window and without writing anything. Held until the process ends.
-    const auto instance = TakeInstanceLock(QStringLiteral("Skarvel24"));
-    if (!instance)
+    const QString instanceName = QStringLiteral("Skarvel24");
+    const auto instance = TakeInstanceLock(instanceName);
+    if (!instance) {
+        // The running window is asked to come forward; this start still ends
+        // silently, whether it answers or not.
+        QCoreApplication app(argc, argv);
+        TInstanceBeacon::AskToShow(instanceName);
         return 0;
+    }
 
     // Qt::AA_ShareOpenGLContexts is left unset on purpose, although WebEngine
     // asks for it: it makes the application open an OpenGL context at start,
@@ -280,6 +287,14 @@ int RunSkarvel(int argc, char *argv[])
     // The application owns the settings; the window and its panels borrow them.
     TSettingsStore settings;
     TSkarvelForm form(settings);
+    TInstanceBeacon beacon;
+    QObject::connect(&beacon, &TInstanceBeacon::ShowRequested, &form, [&form] {
+        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+        form.show();
+        form.raise();
+        form.activateWindow();
+    });
+    beacon.Listen(instanceName);
     form.show();
     return app.exec();
 }

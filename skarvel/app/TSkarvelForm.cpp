@@ -21,6 +21,7 @@
 #include "skarvel/news/TNewsPanel.h"
 #include "skarvel/print/TPrintingPanel.h"
 #include "skarvel/widgets/Controls.h"
+#include "skarvel/widgets/EnterClicks.h"
 #include "skarvel/widgets/FormStorage.h"
 #include "skarvel/settings/TAlarmSettingsGroup.h"
 #include "skarvel/widgets/TDialogs.h"
@@ -36,6 +37,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -136,6 +138,7 @@ int TSkarvelForm::LanguageOffset() const
 void TSkarvelForm::FormCreate()
 {
     resize(660, 487);
+    EnterClicksButtons(this);
     setMinimumSize(617, 418);
     setAcceptDrops(true);
     setWindowTitle(QStringLiteral("Skarvel v.") + ProductHome::Version());
@@ -147,10 +150,13 @@ void TSkarvelForm::FormCreate()
     PanelStack->setCurrentWidget(Panel2);
     FlatSpeedButton11->setChecked(true);
 
+    folderReadOnly_ = !WeekStore::StoreFolderWritable();
     FirstRunOrRestore();
     BuildLinksMenu();
     font_->Apply(settings_);
     ApplyStartupLanguage();
+    if (folderReadOnly_)
+        TellReadOnlyFolder();
     // A read error of the week list or the channel index ends the start-up
     // at its step; the window still opens.
     if (!FillWeekList())
@@ -180,8 +186,9 @@ void TSkarvelForm::FirstRunOrRestore()
         return;
     }
     QString error;
-    if (!TextFile::CreateEmptyIfMissing(QLatin1String(WeekStore::WeekListFile), &error) ||
-        !TextFile::CreateEmptyIfMissing(QStringLiteral("ag_news.dat"), &error)) {
+    // A folder that cannot be written gets its own notice once the language is set.
+    if (!folderReadOnly_ && (!TextFile::CreateEmptyIfMissing(QLatin1String(WeekStore::WeekListFile), &error) ||
+        !TextFile::CreateEmptyIfMissing(QStringLiteral("ag_news.dat"), &error))) {
         ReportError(error);
         return;
     }
@@ -194,6 +201,21 @@ void TSkarvelForm::FirstRunOrRestore()
     proxy->ForgetKeptPassword();
     FlatSpeedButton13->setChecked(true);
     FlatSpeedButton13Click();
+}
+
+void TSkarvelForm::TellReadOnlyFolder()
+{
+    TDialogs::Message(
+        this, Messages::Say("The program folder \"%1\" cannot be written to.\n\n"
+                            "You can view the listings, find programmes, see what is on now, print and read the "
+                            "saved news. Receiving listings, opening guides, selecting programmes, time corrections "
+                            "and deleting weeks or channels need a folder you can write to.",
+                            "В папку программы «%1» нельзя записывать.\n\n"
+                            "Можно смотреть телепрограммы, искать передачи, смотреть, что идет сейчас, печатать и "
+                            "читать сохраненные новости. Для получения телепрограмм, открытия телегидов, отбора "
+                            "передач, поправок времени и удаления недель или каналов нужна папка, доступная для "
+                            "записи.")
+                  .arg(QDir::toNativeSeparators(QDir::currentPath())));
 }
 
 void TSkarvelForm::BuildLinksMenu()
@@ -220,7 +242,9 @@ bool TSkarvelForm::FillWeekList()
     }
     FlatComboBox1->blockSignals(true);
     FlatComboBox1->addItems(labels);
-    FlatComboBox1->setCurrentIndex(int(labels.size()) - 1);
+    // The newest week: the last line, unless an older version appended weeks
+    // out of date order.
+    FlatComboBox1->setCurrentIndex(int(WeekStore::NewestWeek(labels)));
     FlatComboBox1->blockSignals(false);
 
     const QString label = FlatComboBox1->currentText();
@@ -238,6 +262,14 @@ bool TSkarvelForm::FillWeekList()
         return false;
     LoadSelectionLists(weekDir);
     return true;
+}
+
+QStringList TSkarvelForm::WeekLabels() const
+{
+    QStringList labels;
+    for (int i = 0; i < FlatComboBox1->count(); ++i)
+        labels.append(FlatComboBox1->itemText(i));
+    return labels;
 }
 
 bool TSkarvelForm::ReadChannelIndex(const QString &weekDir)
@@ -491,7 +523,7 @@ void TSkarvelForm::WirePanels()
             const int inCombo = FlatComboBox1->findText(label, Qt::MatchExactly);
             if (inCombo >= 0)
                 FlatComboBox1->removeItem(inCombo);
-            FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+            FlatComboBox1->setCurrentIndex(int(WeekStore::NewestWeek(WeekLabels())));
         }
         // The viewer follows the week list: the week it showed may be gone.
         LoadWeekView();
@@ -575,13 +607,15 @@ void TSkarvelForm::WireReceivingPanel(TReceivingPanel *panel)
                                FlatSpeedButton36})
             b->setEnabled(!running);
     });
+    // The week list keeps the order of "dats.dat": by date, newest last.
     connect(panel, &TReceivingPanel::WeekReceived, this, [this](const QString &label) {
-        FlatComboBox1->addItem(label);
+        if (FlatComboBox1->findText(label, Qt::MatchExactly) < 0)
+            FlatComboBox1->insertItem(int(WeekStore::WeekInsertPosition(WeekLabels(), label)), label);
     });
     connect(panel, &TReceivingPanel::ChannelsReceived, this, [this] {
         if (FlatComboBox1->count() == 0)
             return;
-        FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+        FlatComboBox1->setCurrentIndex(int(WeekStore::NewestWeek(WeekLabels())));
         FlatComboBox1Change();
     });
     // A week arrived (downloaded, opened or refreshed from a guide): the

@@ -121,9 +121,13 @@ protected:
 private:
     void OpenSettingsStore();
     void FirstRunOrRestore();
+    // Once at start, when the program folder cannot be written: what still works.
+    void TellReadOnlyFolder();
     void BuildLinksMenu();
     void ApplyStartupLanguage();
     bool FillWeekList();
+    // The labels of the week list, in its order.
+    QStringList WeekLabels() const;
     void LoadSelectionLists(const QString &weekDir);
     // Date and weekday labels of the clock box, in the current language.
     void ShowDateLabels();
@@ -153,6 +157,7 @@ private:
 
     std::unique_ptr<TSettingsStore> ownedSettings_;
     TSettingsStore &settings_;
+    bool folderReadOnly_ = false;
     std::unique_ptr<TShownWeek> week_;
     std::unique_ptr<TTransferSession> transfer_;
     std::unique_ptr<TListingFont> font_;

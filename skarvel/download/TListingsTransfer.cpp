@@ -268,9 +268,10 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
     const TStepEnd fetched = FetchMarked(weekUrl, weekDir, marked, &stored);
     // The listings of the pass go to disk together and into the index, before
     // the week is registered; what came before a cancel or a failure is kept
-    // as well. A failure already told is not told twice.
-    if (!stored.isEmpty() && !TListingsUpdater::CommitListings(weekDir, stored, &error) &&
-        fetched == TStepEnd::Completed)
+    // as well. Should that commit fail, the channels counted as received are
+    // not in the week after all, which is told even after a cancel or a
+    // failure.
+    if (!stored.isEmpty() && !TListingsUpdater::CommitListings(weekDir, stored, &error))
         return Raise(error);
     if (fetched != TStepEnd::Completed)
         return fetched;

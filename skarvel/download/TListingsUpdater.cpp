@@ -261,16 +261,7 @@ bool TListingsUpdater::CommitListings(const QString &weekDir, const QList<QByteA
 
 bool TListingsUpdater::RegisterWeek(const QString &label, bool *added, QString *error)
 {
-    *added = false;
-    const QString path = QLatin1String(WeekStore::WeekListFile);
-    const QByteArray line = TextFile::Encode(label);
-    QList<QByteArray> lines;
-    if (QFile::exists(path) && !TextFile::ReadLines(path, &lines, error))
-        return false;
-    if (lines.contains(line))
-        return true;
-    *added = TextFile::AppendLine(path, line, error);
-    return *added;
+    return WeekStore::InsertWeek(label, added, error);
 }
 
 bool TListingsUpdater::FinishNewWeek(TSettingsStore &settings, const QString &label, bool *added, QString *error)

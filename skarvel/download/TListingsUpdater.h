@@ -87,8 +87,8 @@ public:
     // by the next download (RemoveOrphanListings).
     static bool CommitListings(const QString &weekDir, const QList<QByteArray> &indexLines, QString *error);
 
-    // Appends the label to "dats.dat" unless a line already holds it; added
-    // tells which.
+    // Puts the label into "dats.dat" at its place in date order unless a line
+    // already holds it (WeekStore::InsertWeek); added tells which.
     static bool RegisterWeek(const QString &label, bool *added, QString *error);
     // After a complete pass over a new week: registers it, clears "new", then
     // makes it "lastdate". Any crash on the way leaves a state the

@@ -191,7 +191,7 @@ void TReceivingPanel::GuideFinished()
         return;
 
     const TXmltvImport::TSummary &s = guide_->Summary();
-    const QString done = Text(Id::Done).arg(s.weeks).arg(s.newWeeks).arg(s.added).arg(s.replaced).arg(s.kept);
+    const QString done = ImportTexts::Done(s.weeks, s.newWeeks, s.added, s.replaced, s.kept);
     switch (guide_->Result()) {
     case TXmltvImport::TResult::Done:
         messages_->ShowNow(done);
@@ -205,10 +205,15 @@ void TReceivingPanel::GuideFinished()
         messages_->ShowNow(Text(Id::NothingWritten));
         TDialogs::Error(this, Text(Id::Failed).arg(guide_->Error()) + QLatin1Char('\n') + Text(Id::NothingWritten));
         break;
-    case TXmltvImport::TResult::WriteFailed:
-        messages_->ShowNow(done);
-        TDialogs::Error(this, Text(Id::Failed).arg(guide_->Error()));
+    case TXmltvImport::TResult::WriteFailed: {
+        // Only what was written before the failure is worth a word besides it.
+        QString failed = Text(Id::Failed).arg(guide_->Error());
+        messages_->ShowNow(failed);
+        if (s.weeks > 0)
+            failed += QLatin1Char('\n') + done;
+        TDialogs::Error(this, failed);
         break;
+    }
     }
     // The weeks written are shown as a download shows its week.
     for (const QString &label : s.registered)

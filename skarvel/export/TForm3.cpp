@@ -4,6 +4,7 @@
 #include "skarvel/export/JtvExport.h"
 #include "skarvel/export/WeekExport.h"
 #include "skarvel/export/XmltvExport.h"
+#include "skarvel/widgets/EnterClicks.h"
 #include "skarvel/widgets/FlatButton.h"
 #include "skarvel/widgets/TDialogs.h"
 
@@ -21,6 +22,7 @@ TForm3::TForm3(const QStringList &channelNames, const QString &weekDir, QWidget 
       weekDir_(weekDir)
 {
     setObjectName(QStringLiteral("Form3"));
+    EnterClicksButtons(this);
     setWindowTitle(QStringLiteral("Экспорт"));
     setFixedSize(297, 304);
     move(281, 151);
@@ -57,6 +59,8 @@ void TForm3::FormCreate(const QStringList &channelNames)
 {
     for (const QString &name : channelNames) {
         auto *item = new QListWidgetItem(name, CheckListBox1);
+        // The place in the week's index tells apart channels that share a name.
+        item->setData(Qt::UserRole, CheckListBox1->count() - 1);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -73,9 +77,20 @@ QStringList TForm3::CheckedChannels() const
     return out;
 }
 
+QList<WeekExport::TChannelRef> TForm3::CheckedRefs() const
+{
+    QList<WeekExport::TChannelRef> out;
+    for (int i = 0; i < CheckListBox1->count(); ++i) {
+        const QListWidgetItem *item = CheckListBox1->item(i);
+        if (item->checkState() == Qt::Checked)
+            out.append({item->data(Qt::UserRole).toInt(), item->text()});
+    }
+    return out;
+}
+
 void TForm3::FlatSpeedButton1Click()
 {
-    const QStringList channels = CheckedChannels();
+    const QList<WeekExport::TChannelRef> channels = CheckedRefs();
     if (channels.isEmpty()) {
         TDialogs::Message(this, QStringLiteral("Отметьте каналы, которые нужно экспортировать."));
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skarvel/export/WeekExport.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ class TForm3 : public QDialog
     Q_OBJECT
 
 public:
-    // channelNames: the print panel's channel list in order; weekDir: the week
+    // channelNames: the print panel's channel list, the week's index in order; weekDir: the week
     // directory the viewer shows ("ddmmyyyy/").
     TForm3(const QStringList &channelNames, const QString &weekDir, QWidget *parent = nullptr);
 
@@ -27,6 +29,8 @@ public:
     void FlatSpeedButton2Click();
 
     QStringList CheckedChannels() const;
+    // The checked channels with their places in the week's index.
+    QList<WeekExport::TChannelRef> CheckedRefs() const;
     QString WeekDirectory() const { return weekDir_; }
 
     // The opening handler: creates the dialog owned by owner, captions it

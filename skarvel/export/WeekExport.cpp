@@ -1,8 +1,10 @@
 #include "skarvel/export/WeekExport.h"
 
+#include "common/Messages.h"
 #include "skarvel/store/TimeText.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -110,31 +112,75 @@ bool CollectChannel(const QString &weekDir, const QDate &monday, const WeekStore
     return true;
 }
 
-bool CollectChannels(const QString &weekDir, const QStringList &names, QList<TChannelWeek> *out, QString *error)
+namespace {
+
+bool readIndexOf(const QString &weekDir, QDate *monday, QList<WeekStore::TChannelIndexEntry> *index, QString *error)
 {
-    out->clear();
-    const QDate monday = WeekMondayOf(weekDir);
-    if (!monday.isValid()) {
-        *error = QStringLiteral("Папка недели \"%1\" не похожа на дату понедельника (ddmmyyyy).").arg(weekDir);
+    *monday = WeekMondayOf(weekDir);
+    if (!monday->isValid()) {
+        *error = Messages::Say("The week folder \"%1\" does not look like a Monday's date (ddmmyyyy).",
+                               "Папка недели \"%1\" не похожа на дату понедельника (ddmmyyyy).")
+                     .arg(weekDir);
         return false;
     }
-    QList<WeekStore::TChannelIndexEntry> index;
-    if (!WeekStore::ReadChannelIndex(weekDir, &index, error))
-        return false;
-    for (const QString &name : names) {
-        const auto found = std::find_if(index.cbegin(), index.cend(),
-                                        [&](const WeekStore::TChannelIndexEntry &e) { return e.name == name; });
-        if (found == index.cend()) {
-            *error = QStringLiteral("Канала \"%1\" нет в \"%2%3\".")
-                         .arg(name, weekDir, QLatin1String(WeekStore::ChannelIndexFile));
+    return WeekStore::ReadChannelIndex(weekDir, index, error);
+}
+
+QString notInIndex(const QString &name, const QString &weekDir)
+{
+    return Messages::Say("There is no channel \"%1\" in \"%2%3\".", "Канала \"%1\" нет в \"%2%3\".")
+        .arg(name, weekDir, QLatin1String(WeekStore::ChannelIndexFile));
+}
+
+bool collectRows(const QString &weekDir, const QDate &monday, const QList<WeekStore::TChannelIndexEntry> &index,
+                 const QList<TChannelRef> &channels, QList<TChannelWeek> *out, QString *error)
+{
+    for (const TChannelRef &ref : channels) {
+        if (ref.row < 0 || ref.row >= index.size() || index[ref.row].name != ref.name) {
+            *error = notInIndex(ref.name, weekDir);
             return false;
         }
         TChannelWeek channel;
-        if (!CollectChannel(weekDir, monday, *found, &channel, error))
+        if (!CollectChannel(weekDir, monday, index[ref.row], &channel, error))
             return false;
         out->append(channel);
     }
     return true;
+}
+
+} // namespace
+
+bool CollectChannels(const QString &weekDir, const QList<TChannelRef> &channels, QList<TChannelWeek> *out,
+                     QString *error)
+{
+    out->clear();
+    QDate monday;
+    QList<WeekStore::TChannelIndexEntry> index;
+    return readIndexOf(weekDir, &monday, &index, error) && collectRows(weekDir, monday, index, channels, out, error);
+}
+
+bool CollectChannels(const QString &weekDir, const QStringList &names, QList<TChannelWeek> *out, QString *error)
+{
+    out->clear();
+    QDate monday;
+    QList<WeekStore::TChannelIndexEntry> index;
+    if (!readIndexOf(weekDir, &monday, &index, error))
+        return false;
+    QList<TChannelRef> refs;
+    QHash<QString, int> seen;   // how often each name was given so far
+    for (const QString &name : names) {
+        int skip = seen[name]++;
+        int row = -1;
+        for (int i = 0; i < index.size() && row < 0; ++i)
+            if (index[i].name == name && skip-- == 0)
+                row = i;
+        if (row < 0) {
+            *error = notInIndex(name, weekDir);
+            return false;
+        }
+        refs.append({row, name});
+    }
+    return collectRows(weekDir, monday, index, refs, out, error);
 }
 
 } // namespace WeekExport

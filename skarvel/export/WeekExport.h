@@ -59,8 +59,22 @@ QDate WeekMondayOf(const QString &weekDir);
 bool CollectChannel(const QString &weekDir, const QDate &monday, const WeekStore::TChannelIndexEntry &channel,
                     TChannelWeek *out, QString *error);
 
-// The channels of the week with these display names (the first index line of
-// each name), in the order given. Fails on the first channel that cannot be read.
+// A channel as a list shows it: its place among the entries of "aplp.dat" and
+// its display name. Two channels may share a name; the place tells them apart.
+struct TChannelRef
+{
+    int row = -1;
+    QString name;
+};
+
+// The channels of the week in the order given. A reference whose place no
+// longer holds its name (the index changed meanwhile) is refused rather than
+// exporting another channel. Fails on the first channel that cannot be read.
+bool CollectChannels(const QString &weekDir, const QList<TChannelRef> &channels, QList<TChannelWeek> *out,
+                     QString *error);
+
+// By display name alone: the n-th time a name is given it takes the n-th index
+// entry of that name, so a name given twice exports both of its channels.
 bool CollectChannels(const QString &weekDir, const QStringList &names, QList<TChannelWeek> *out, QString *error);
 
 } // namespace WeekExport

@@ -1,5 +1,6 @@
 #include "skarvel/listings/TSelectionMarking.h"
 
+#include "common/Messages.h"
 #include "skarvel/store/SelectionSteps.h"
 #include "skarvel/store/TSelectionStore.h"
 #include "skarvel/widgets/TDialogs.h"
@@ -235,12 +236,6 @@ void TSelectionMarking::AddSelectedProgramme(int day, const QString &highlight, 
     QTextEdit *view = dayViews_[day];
     const SelectionSteps::TAddition plan = SelectionSteps::PlanAddition(
         store_, day, viewLines(view->document()), highlight, firstLine, channelName, endTimes_->isChecked());
-    if (plan.markBold) {
-        // Shown only: the mark goes when the day views are filled again.
-        QTextCharFormat bold;
-        bold.setFontWeight(QFont::Bold);
-        view->textCursor().mergeCharFormat(bold);
-    }
     if (plan.message == 105) {
         TDialogs::Message(panel_, TextOf(105) + QLatin1Char('\n') + TextOf(106));
         return;
@@ -252,9 +247,13 @@ void TSelectionMarking::AddSelectedProgramme(int day, const QString &highlight, 
     QString error;
     const bool saved = store_.InsertByTime(plan.targetDay, plan.entry, plan.startTime, &error);
     ShowSelectionList(plan.targetDay);
+    if (!saved) {
+        TDialogs::Error(panel_, Messages::Say("The programme was not added to the selected ones.",
+                                              "Передача не занесена в отобранные.") +
+                                    QLatin1Char('\n') + error);
+        return;
+    }
     ShowMarks();
-    if (!saved)
-        TDialogs::Error(panel_, error);
 }
 
 void TSelectionMarking::RemoveSelectedLine(int day, int line)
@@ -262,10 +261,13 @@ void TSelectionMarking::RemoveSelectedLine(int day, int line)
     const QStringList &lines = store_.Lines(day);
     const QString text = line >= 0 && line < lines.size() ? lines[line] : QString();
     const QString question = TextOf(102) + QStringLiteral("\n\"") + text + QStringLiteral("\"\n") + TextOf(103);
+    const QStringList before = lines;
     if (TDialogs::Question(panel_, question))
         store_.RemoveLine(day, line);
     QString error;
     const bool saved = store_.SaveDay(day, &error);
+    if (!saved)
+        store_.SetLines(day, before);   // the file still holds the line: so does the list
     ShowSelectionList(day);
     ShowMarks();
     if (!saved)

@@ -195,6 +195,8 @@ void TViewingPanel::BuildViews()
     }
     RichEdit17 = makeView<QTextEdit>(viewArea, 17, false);
     RichEdit17->setAcceptRichText(false);
+    // Editable, yet Tab moves on: a keyboard user must be able to leave it.
+    RichEdit17->setTabChangesFocus(true);
     stack->addWidget(RichEdit17, 0, 0);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);

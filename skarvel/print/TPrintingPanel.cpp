@@ -1,5 +1,6 @@
 #include "skarvel/print/TPrintingPanel.h"
 
+#include "common/Messages.h"
 #include "common/ProductHome.h"
 #include "common/TSettingsStore.h"
 #include "skarvel/store/TShownWeek.h"
@@ -245,6 +246,12 @@ bool TPrintingPanel::BuildWeekPrintout(ReportText::TReportText *text)
     QList<bool> channels;
     for (int i = 0; i < CheckListBox1->count(); ++i)
         channels.append(CheckListBox1->item(i)->checkState() == Qt::Checked);
+    // An empty page would look like a printout that failed.
+    if (!channels.contains(true)) {
+        TDialogs::Message(this, Messages::Say("Tick the channels to print first.",
+                                              "Сначала отметьте телеканалы для печати."));
+        return false;
+    }
     std::array<bool, 7> days{};
     std::array<QString, 7> captions;
     for (int d = 0; d < 7; ++d) {

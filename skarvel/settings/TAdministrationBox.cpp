@@ -1,5 +1,6 @@
 #include "skarvel/settings/TAdministrationBox.h"
 
+#include "common/Messages.h"
 #include "common/TSettingsStore.h"
 #include "skarvel/store/Administration.h"
 #include "skarvel/store/TShownWeek.h"
@@ -174,9 +175,21 @@ void TAdministrationBox::DeleteChannel(const QString &name)
     // The channel lists show the week the viewer loaded, which is the week of
     // the selection lists; the week list may already point elsewhere after a
     // week deletion.
+    // The channel's listings of the week go with it: asked first, as for a week.
+    const QString dir = week_.Directory();
+    const QString week = dir.size() == 9 ? dir.left(2) + QLatin1Char('.') + dir.mid(2, 2) + QLatin1Char('.') + dir.mid(4, 4)
+                                         : dir;
+    if (!TDialogs::Question(this, Messages::Say("Delete the channel \"%1\" from the week %2? Its listings of that "
+                                                "week are deleted with it; the programmes selected from it and its "
+                                                "time correction stay.",
+                                                "Удалить канал «%1» из недели %2? Его телепрограмма на эту неделю "
+                                                "будет удалена вместе с ним; отобранные передачи и поправка времени "
+                                                "канала останутся.")
+                                      .arg(name, week)))
+        return;
     QStringList notes;
     QString error;
-    if (!Administration::DeleteChannel(week_.Directory(), name, &notes, &error)) {
+    if (!Administration::DeleteChannel(dir, name, &notes, &error)) {
         // The lists stay as the index is, so list rows and index lines still match.
         TDialogs::Error(this, error);
         return;

@@ -208,6 +208,7 @@ void TAlarmSettingsGroup::FlatSpeedButton35Click()
     }
     GroupBox4->hide();
     GroupBox4->lower();
+    emit Done(Messages::Say("The alarm settings are saved.", "Настройки будильника сохранены."));
 }
 
 void TAlarmSettingsGroup::FlatCheckBox12Click()
@@ -240,6 +241,9 @@ void TAlarmSettingsGroup::RefreshAutostart()
 void TAlarmSettingsGroup::FlatSpeedButton32Click()
 {
     QString error;
-    if (!DesktopEntries::WriteLauncher(QApplication::applicationFilePath(), &error))
+    if (!DesktopEntries::WriteLauncher(QApplication::applicationFilePath(), &error)) {
         TDialogs::Error(this, error);
+        return;
+    }
+    emit Done(Messages::Say("The Skarvel icon is on the desktop.", "Значок Skarvel помещен на рабочий стол."));
 }

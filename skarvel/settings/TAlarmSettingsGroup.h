@@ -54,6 +54,10 @@ public:
     void RefreshAutostart();
     void RetranslateUi();
 
+signals:
+    // A step done that shows nothing by itself, for the panel's status line.
+    void Done(const QString &text);
+
 private:
     TSettingsStore &store_;
 };

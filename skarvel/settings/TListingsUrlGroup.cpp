@@ -52,15 +52,18 @@ void TListingsUrlGroup::showEvent(QShowEvent *event)
     QGroupBox::showEvent(event);
 }
 
-void TListingsUrlGroup::SaveListingsUrl()
+bool TListingsUrlGroup::SaveListingsUrl()
 {
     QString error;
     const QString url = ListingsAddress::NormalizeBaseUrl(ListingsUrlEdit->text(), &error);
     if (url.isEmpty()) {
         TDialogs::Error(this, error);
-        return;
+        return false;
     }
     ListingsUrlEdit->setText(url);
-    if (!store_.WriteText(SettingsKeys::ListingsUrl, url))
+    if (!store_.WriteText(SettingsKeys::ListingsUrl, url)) {
         TDialogs::Error(this, store_.LastError());
+        return false;
+    }
+    return true;
 }

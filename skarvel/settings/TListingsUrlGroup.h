@@ -23,7 +23,8 @@ public:
     QSpinBox *RxSpinEdit11 = nullptr;
 
     // Part of the settings-save button: stores the listings server address.
-    void SaveListingsUrl();
+    // False after telling why the address was not saved.
+    bool SaveListingsUrl();
     // Texts in the interface language; also run whenever the group is shown.
     void RetranslateUi();
 

@@ -1,5 +1,6 @@
 #include "skarvel/settings/TSettingsPanel.h"
 
+#include "common/Messages.h"
 #include "common/TSettingsStore.h"
 #include "skarvel/settings/TListingsUrlGroup.h"
 #include "skarvel/settings/TAdministrationBox.h"
@@ -17,6 +18,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -29,8 +31,17 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     : QWidget(parent), week_(week), font_(font), store_(store)
 {
     setObjectName(QStringLiteral("Panel4"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 4, 4, 4);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(row, 1);
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setFrameShape(QFrame::Panel);
+    StatusLabel->setFrameShadow(QFrame::Sunken);
+    StatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outer->addWidget(StatusLabel);
 
     ListBox2 = new QListWidget(this);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
@@ -121,6 +132,7 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     column->addWidget(ExportGroup);
 
     AlarmSettings = new TAlarmSettingsGroup(store_, storage, groups);
+    connect(AlarmSettings, &TAlarmSettingsGroup::Done, this, &TSettingsPanel::ShowDone);
     column->addWidget(AlarmSettings);
     FavouritesGroup = new TFavouritesGroup(groups);
     column->addWidget(FavouritesGroup);
@@ -157,6 +169,17 @@ void TSettingsPanel::RetranslateUi()
     ProxyGroup->RetranslateUi();
     AlarmSettings->RetranslateUi();
     FavouritesGroup->RetranslateUi();
+    // A note of the other language would stay behind; it is only news of the moment.
+    StatusLabel->clear();
+    StatusLabel->setAccessibleName(russian ? QStringLiteral("Состояние") : QStringLiteral("Status"));
+}
+
+void TSettingsPanel::ShowDone(const QString &text)
+{
+    StatusLabel->setText(text);
+    StatusLabel->setAccessibleName((TTextTable::LanguageOffset() == TTextTable::Russian ? QStringLiteral("Состояние")
+                                                                                       : QStringLiteral("Status")) +
+                                   QStringLiteral(": ") + text);
 }
 
 void TSettingsPanel::AddExportButton(QAbstractButton *button)
@@ -235,8 +258,8 @@ bool TSettingsPanel::SaveSettings()
 
 void TSettingsPanel::FlatSpeedButton24Click()
 {
-    if (SaveSettings())
-        ListingsUrlGroup->SaveListingsUrl();
+    if (SaveSettings() && ListingsUrlGroup->SaveListingsUrl())
+        ShowDone(Messages::Say("The settings are saved.", "Настройки сохранены."));
 }
 
 void TSettingsPanel::ColorButtonClick()

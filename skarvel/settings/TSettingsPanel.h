@@ -5,6 +5,7 @@
 
 class QAbstractButton;
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QRadioButton;
 class QToolButton;
@@ -50,6 +51,9 @@ public:
 
     void RadioButton1Click();
     void FlatSpeedButton24Click();
+    // The status line under the panel: what a step did that shows nothing by itself.
+    QLabel *StatusLabel = nullptr;
+    void ShowDone(const QString &text);
     void FlatSpeedButton28Click();
     void ColorButtonClick();
     // The panel is entered: the week list is read afresh.

@@ -139,7 +139,7 @@ int Run(int argc, char *argv[])
     switch (importer.Run(parser.value(import), &outputs, &error)) {
     case TXmltvImport::TResult::Done: {
         const TXmltvImport::TSummary &s = importer.Summary();
-        out << Text(Id::Done).arg(s.weeks).arg(s.newWeeks).arg(s.added).arg(s.replaced).arg(s.kept) << Qt::endl;
+        out << ImportTexts::Done(s.weeks, s.newWeeks, s.added, s.replaced, s.kept) << Qt::endl;
         return 0;
     }
     case TXmltvImport::TResult::Cancelled:
@@ -154,7 +154,7 @@ int Run(int argc, char *argv[])
     const TXmltvImport::TSummary &s = importer.Summary();
     err << Text(Id::Failed).arg(error) << Qt::endl;
     if (s.weeks > 0)
-        out << Text(Id::Done).arg(s.weeks).arg(s.newWeeks).arg(s.added).arg(s.replaced).arg(s.kept) << Qt::endl;
+        out << ImportTexts::Done(s.weeks, s.newWeeks, s.added, s.replaced, s.kept) << Qt::endl;
     return 3;
 }
 

@@ -31,7 +31,7 @@ const TEntry entries[] = {
      "No keeps them and adds only the channels the week lacks.",
      "В неделе %1 уже есть программы %2 каналов этого телегида (%3). Заменить их программами из телегида?\n"
      "Нет - оставить их и добавить только недостающие каналы."},
-    {Id::Done, "The guide is open: %1 weeks (%2 new), %3 channels added, %4 programs replaced, %5 kept.",
+    {Id::Done, "The guide is open: %1 (%2 new), %3 added, %4 replaced, %5 kept.",
      "Телегид открыт: недель - %1 (новых - %2), добавлено каналов - %3, заменено программ - %4, оставлено - %5."},
     {Id::Cancelled, "Opening the guide was cancelled. Weeks written before stay complete; nothing else was changed.",
      "Открытие телегида прервано. Уже записанные недели сохранены целиком, больше ничего не изменено."},
@@ -59,6 +59,21 @@ QString Text(Id id)
         if (e.id == id)
             return QString::fromUtf8(russian ? e.russian : e.english);
     return QString();
+}
+
+QString Done(int weeks, int newWeeks, int added, int replaced, int kept)
+{
+    // The Russian text names each count before it, so it needs no plural forms.
+    const bool russian = TTextTable::LanguageOffset() == TTextTable::Russian;
+    const auto counted = [russian](int n, const char *one, const char *many) {
+        return russian ? QString::number(n) : QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    return Text(Id::Done)
+        .arg(counted(weeks, "week", "weeks"))
+        .arg(newWeeks)
+        .arg(counted(added, "channel", "channels"))
+        .arg(counted(replaced, "program", "programs"))
+        .arg(kept);
 }
 
 QString AskReplace(const QString &weekLabel, const QStringList &names)

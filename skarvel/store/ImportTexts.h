@@ -20,7 +20,7 @@ enum class Id {
     Reading,           // %1 file name
     Writing,           // %1 week label
     AskReplace,        // %1 week, %2 count, %3 names
-    Done,              // %1 weeks, %2 new weeks, %3 channels added, %4 replaced, %5 kept
+    Done,              // through Done(): %1 weeks, %2 new weeks, %3 channels added, %4 replaced, %5 kept
     Cancelled,
     Failed,            // %1 reason
     NothingWritten,
@@ -35,6 +35,9 @@ enum class Id {
 };
 
 QString Text(Id id);
+
+// The summary of an opened guide (Id::Done) with its counts filled in.
+QString Done(int weeks, int newWeeks, int added, int replaced, int kept);
 
 // The question before a week's listings are replaced, naming a few of them.
 QString AskReplace(const QString &weekLabel, const QStringList &names);

@@ -69,10 +69,14 @@ bool TSelectionStore::ContainsText(int day, const QString &text) const
 
 bool TSelectionStore::InsertByTime(int day, const QString &entry, const QString &startTime, QString *error)
 {
-    int pos = SelectionTime::FindInsertPosition(lists_[day], SelectionTime::TimeOfDay(startTime));
+    const int first = SelectionTime::FindInsertPosition(lists_[day], SelectionTime::TimeOfDay(startTime));
+    int pos = first;
     for (const QString &line : entry.split(QLatin1Char('\n')))
         lists_[day].insert(pos++, line);
-    return SaveDay(day, error);
+    if (SaveDay(day, error))
+        return true;
+    lists_[day].remove(first, pos - first);
+    return false;
 }
 
 void TSelectionStore::RemoveLine(int day, int index)

@@ -34,7 +34,9 @@ public:
     // A caseless substring test over the day's lines joined by line breaks.
     bool ContainsText(int day, const QString &text) const;
     // Inserts the entry at FindInsertPosition, then saves the day. An entry
-    // holding line breaks becomes that many consecutive lines.
+    // holding line breaks becomes that many consecutive lines. When the save
+    // fails the entry is taken out again, so nothing shows a selection the
+    // file does not hold.
     bool InsertByTime(int day, const QString &entry, const QString &startTime, QString *error);
     void RemoveLine(int day, int index);
 

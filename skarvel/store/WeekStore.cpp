@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryFile>
 
 namespace WeekStore {
 
@@ -19,6 +20,62 @@ static bool readTextLines(const QString &path, QStringList *lines, QString *erro
 bool ReadWeekList(QStringList *labels, QString *error)
 {
     return readTextLines(QLatin1String(WeekListFile), labels, error);
+}
+
+bool StoreFolderWritable()
+{
+    QTemporaryFile probe(QStringLiteral("./.skarvel-probe-XXXXXX"));
+    return probe.open();
+}
+
+QDate WeekLabelDate(const QString &label)
+{
+    if (label.size() != 10)
+        return QDate();
+    return QDate::fromString(label.left(2) + label.mid(3, 2) + label.mid(6), QStringLiteral("ddMMyyyy"));
+}
+
+qsizetype WeekInsertPosition(const QStringList &labels, const QString &label)
+{
+    const QDate date = WeekLabelDate(label);
+    if (!date.isValid())
+        return labels.size();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QDate other = WeekLabelDate(labels[i]);
+        if (other.isValid() && other > date)
+            return i;
+    }
+    return labels.size();
+}
+
+qsizetype NewestWeek(const QStringList &labels)
+{
+    qsizetype newest = -1;
+    QDate newestDate;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QDate date = WeekLabelDate(labels[i]);
+        if (date.isValid() ? !newestDate.isValid() || date >= newestDate : !newestDate.isValid()) {
+            newest = i;
+            newestDate = date;
+        }
+    }
+    return newest;
+}
+
+bool InsertWeek(const QString &label, bool *added, QString *error)
+{
+    *added = false;
+    const QString path = QLatin1String(WeekListFile);
+    QStringList labels;
+    if (QFile::exists(path) && !ReadWeekList(&labels, error))
+        return false;
+    if (labels.contains(label))
+        return true;
+    labels.insert(WeekInsertPosition(labels, label), label);
+    if (!TextFile::WriteLines(path, TextFile::EncodeLines(labels), error))
+        return false;
+    *added = true;
+    return true;
 }
 
 TChannelIndexEntry SplitIndexLine(const QString &line)

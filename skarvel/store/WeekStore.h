@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -14,8 +15,27 @@ inline const char *WeekListFile = "dats.dat";
 inline const char *ChannelIndexFile = "aplp.dat";
 inline const char *TimeShiftFile = "times.dat";
 
+// Whether files can be created in the working directory, the store's home
+// (tried, not guessed from permission bits, which an administrator ignores).
+bool StoreFolderWritable();
+
 // The lines of "dats.dat" in file order.
 bool ReadWeekList(QStringList *labels, QString *error);
+
+// "dats.dat" lists the weeks newest last, whatever order they arrive in.
+// The Monday a week label names ("dd.mm.yyyy"); invalid when it names none.
+QDate WeekLabelDate(const QString &label);
+// Where the label goes so that the list stays in date order: before the first
+// line of a later date (after lines of the same date). Lines that name no date
+// are passed over and keep their places.
+qsizetype WeekInsertPosition(const QStringList &labels, const QString &label);
+// The place of the newest week of the list (the last of equal dates); lines
+// that name no date count as older than any; -1 for an empty list.
+qsizetype NewestWeek(const QStringList &labels);
+// Registers a week in "dats.dat" at its place in date order, unless a line
+// already holds the label; the file is rewritten whole, so it is never
+// half-written. added: whether the label was new.
+bool InsertWeek(const QString &label, bool *added, QString *error);
 
 // One line of "aplp.dat": the display name before the first ":", the listing
 // file name after it. A line without ":" is a name without a file.

@@ -166,12 +166,8 @@ bool TXmltvImport::Write(const QList<TWeekPlan> &plans, QString *error, const TX
                 return false;
         }
         if (!p.registered) {
-            const QString weekList = QLatin1String(WeekStore::WeekListFile);
-            QList<QByteArray> labels;
-            if (QFile::exists(weekList) && !TextFile::ReadLines(weekList, &labels, error))
-                return false;
-            labels.append(p.label.toLatin1());
-            if (!TextFile::WriteLines(weekList, labels, error))
+            bool added = false;
+            if (!WeekStore::InsertWeek(p.label, &added, error))
                 return false;
             ++summary_.newWeeks;
             summary_.registered.append(p.label);

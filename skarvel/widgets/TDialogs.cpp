@@ -1,6 +1,7 @@
 #include "skarvel/widgets/TDialogs.h"
 
 #include <QFileDialog>
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -26,12 +27,19 @@ Pending &pending()
 }
 } // namespace
 
+// A box says whose it is: the caption of the window it belongs to.
+static QString titleFor(const QWidget *parent)
+{
+    const QString title = parent ? parent->window()->windowTitle() : QString();
+    return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
 void TDialogs::Message(QWidget *parent, const QString &text)
 {
     pending().shown.append(text);
     if (pending().recordOnly)
         return;
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, titleFor(parent), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -40,7 +48,7 @@ void TDialogs::Error(QWidget *parent, const QString &text)
     pending().shown.append(text);
     if (pending().recordOnly)
         return;
-    QMessageBox::critical(parent, QString(), text);
+    QMessageBox::critical(parent, titleFor(parent), text);
 }
 
 bool TDialogs::Question(QWidget *parent, const QString &text)
@@ -50,7 +58,8 @@ bool TDialogs::Question(QWidget *parent, const QString &text)
         return pending().answers.dequeue();
     if (pending().recordOnly)
         return false;
-    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, titleFor(parent), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool TDialogs::InputText(QWidget *parent, const QString &title, const QString &label, QString *text)

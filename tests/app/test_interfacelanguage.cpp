@@ -9,7 +9,17 @@
 #include "tests/support/TWindowRig.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -62,6 +72,74 @@ QStringList RussianTexts(const QWidget *root)
     return found;
 }
 
+// Every text a widget shows or tells a screen reader, keyed by its place in
+// the window: two windows built alike give the same keys.
+QStringList WidgetTexts(const QWidget *root)
+{
+    QStringList out;
+    QList<const QWidget *> widgets{root};
+    for (const QWidget *w : root->findChildren<QWidget *>())
+        widgets.append(w);
+    for (const QWidget *w : widgets) {
+        // The menu bar's overflow menu holds whichever titles do not fit: a
+        // matter of their length, not of their language.
+        if (qobject_cast<const QMenu *>(w) && qobject_cast<const QMenuBar *>(w->parentWidget()) &&
+            w->objectName().isEmpty())
+            continue;
+        QString key;
+        for (const QObject *o = w; o && o != root; o = o->parent())
+            key.prepend(QLatin1Char('/') + (o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
+                                                                     : o->objectName()));
+        QStringList texts{w->accessibleName(), w->accessibleDescription(), w->toolTip(), w->statusTip(),
+                          w->windowTitle()};
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            texts << label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            texts << button->text();
+        if (const auto *group = qobject_cast<const QGroupBox *>(w))
+            texts << group->title();
+        if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+            texts << edit->placeholderText();
+        if (const auto *edit = qobject_cast<const QTextEdit *>(w))
+            texts << edit->placeholderText();
+        if (const auto *edit = qobject_cast<const QPlainTextEdit *>(w))
+            texts << edit->placeholderText();
+        if (const auto *box = qobject_cast<const QComboBox *>(w))
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+            texts << spin->specialValueText();
+        if (const auto *spin = qobject_cast<const QSpinBox *>(w))
+            texts << spin->prefix() << spin->suffix();
+        for (const QAction *a : w->actions())
+            texts << a->text() << a->toolTip();
+        texts.removeAll(QString());
+        if (!texts.isEmpty())
+            out << key + QStringLiteral(": ") + texts.join(QStringLiteral(" | "));
+    }
+    return out;
+}
+
+void BuildEveryPanel(TSkarvelForm *form)
+{
+    if (!(form->Panel5->isWidgetType() && form->Panel6->isWidgetType() && form->Panel10->isWidgetType()))
+        qWarning("a panel was not built");
+}
+
+// A window on the same small week in the given language, every panel built
+// unless asked otherwise.
+std::unique_ptr<TWindowRig> OpenBuiltWindow(const QString &lang, bool buildPanels = true)
+{
+    auto rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+    WriteSetting(QStringLiteral("Main"), QStringLiteral("Lang"), lang);
+    rig->Store().Markers().Week(QStringLiteral("05.01.2004")).Channel(QStringLiteral("Канал 1"), QStringLiteral("k1.txt"),
+                                                                       {QStringLiteral("Среда"), QStringLiteral("20:00 Фильм")});
+    TSkarvelForm *form = rig->OpenForm();
+    if (buildPanels)
+        BuildEveryPanel(form);
+    return rig;
+}
+
 } // namespace
 
 class TestInterfaceLanguage : public QObject
@@ -85,6 +163,45 @@ private slots:
         // The panels built when first reached are built here.
         QVERIFY(form->Panel5->isWidgetType() && form->Panel6->isWidgetType() && form->Panel10->isWidgetType());
         QCOMPARE(RussianTexts(form).size(), 0);
+    }
+
+    // Switched on the settings panel, every control of ours reads as it does in a
+    // window started in that language.
+    void liveSwitchReachesEveryControl_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("panelsBuiltBefore");
+        QTest::newRow("Russian to English") << "rus" << "eng" << true;
+        QTest::newRow("English to Russian") << "eng" << "rus" << true;
+        QTest::newRow("Russian to English, panels built after") << "rus" << "eng" << false;
+    }
+    void liveSwitchReachesEveryControl()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, panelsBuiltBefore);
+        QStringList expected;
+        {
+            const auto started = OpenBuiltWindow(to);
+            expected = WidgetTexts(started->Form());
+        }
+        const auto switched = OpenBuiltWindow(from, panelsBuiltBefore);
+        TSkarvelForm *form = switched->Form();
+        (to == QLatin1String("eng") ? form->Panel4->RadioButton2 : form->Panel4->RadioButton1)->click();
+        BuildEveryPanel(form);
+        const QStringList got = WidgetTexts(form);
+        QStringList differing;
+        for (const QString &line : got)
+            if (!expected.contains(line))
+                differing << line;
+        for (const QString &line : std::as_const(differing))
+            qWarning("kept: %s", qPrintable(line));
+        for (const QString &line : std::as_const(expected))
+            if (!got.contains(line))
+                qWarning("wanted: %s", qPrintable(line));
+        QCOMPARE(differing.size(), 0);
+        QCOMPARE(got.size(), expected.size());
     }
 
     void dialogsSpeakEnglish()

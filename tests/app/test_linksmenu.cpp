@@ -312,6 +312,29 @@ private slots:
         QVERIFY(window->findChildren<TAboutBox *>().isEmpty());
     }
 
+    // Until an address of ours is set, nothing leads to it.
+    void unsetAddressesAreHidden()
+    {
+        ResetSettingsFile();
+        settings = std::make_unique<TSettingsStore>();
+        makeMenu();
+        QVERIFY(!menu->N1->menuAction()->isVisible());
+        emit menu->N1->aboutToShow();
+        for (QAction *item : {menu->N2, menu->N3, menu->N4, menu->N10, menu->N11, menu->N12, menu->ICQ1, menu->N13})
+            QVERIFY2(!item->isVisible(), qPrintable(item->objectName()));
+        TAboutBox box(LinksFile::ReadWebAddresses(*settings), window.get());
+        QVERIFY(box.Label1->isHidden());
+        QVERIFY(box.Label2->isHidden());
+        box.ProgramIconClick();
+        QVERIFY(TAddressOpener::Opened().isEmpty());
+
+        // Set, they are offered.
+        QVERIFY(settings->WriteText("Main", LinksFile::SiteSetting, "https://site.example"));
+        emit menu->N1->aboutToShow();
+        QVERIFY(menu->N2->isVisible() && menu->ICQ1->isVisible());
+        QVERIFY(!menu->N13->isVisible());
+    }
+
     void aboutBoxLayout()
     {
         TAboutBox box(LinksFile::ReadWebAddresses(*settings), window.get());

@@ -2,9 +2,12 @@
 #include "common/TSettingsStore.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "skarvel/app/TSkarvelApp.h"
+#include "skarvel/net/TInstanceBeacon.h"
 #include "tests/support/WindowPanels.h"
 #include "common/TTextTable.h"
+#include "tests/support/TStoreBuilder.h"
 #include "tests/support/TestSupport.h"
+#include "common/WeekNaming.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +17,9 @@
 #include <QTextEdit>
 #include <QLineEdit>
 #include <QTimer>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QSignalSpy>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
@@ -97,6 +102,50 @@ private slots:
         TSettingsStore store;
         QCOMPARE(store.ReadText("Main", "lastdate", "x"), QString());
         QVERIFY(!store.ReadFlag("Proxy", "proxy", true));
+    }
+
+    // Keyboard users: Enter presses the focused button as Space does, and Tab
+    // leaves the Now list, which stays editable.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        TTempProgramDir dir;
+        dir.Write("dats.dat", "");
+        dir.Write("ag_news.dat", "");
+        TSkarvelForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.FlatSpeedButton13->setFocus();
+        QTRY_VERIFY(form.FlatSpeedButton13->hasFocus());
+        QTest::keyClick(form.FlatSpeedButton13, Qt::Key(key));
+        QTRY_COMPARE(form.PanelStack->currentWidget(), form.Panel4);
+    }
+
+    void tabLeavesTheNowList()
+    {
+        TTempProgramDir dir;
+        // The Now list shows this week's listings.
+        const QString week = WeekNaming::MondayOf(QDate::currentDate()).toString("dd.MM.yyyy");
+        TStoreBuilder(dir).Markers().Week(week).Channel("Канал 1", "k1.txt", {"", "00:01 Ночь", "23:59 Вечер"});
+        TSkarvelForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.Panel2->FlatSpeedButton31->click();
+        QTextEdit *now = form.Panel2->RichEdit17;
+        QVERIFY(now->isVisible() && !now->isReadOnly());
+        now->setFocus();
+        QTRY_VERIFY(now->hasFocus());
+        const QString before = now->toPlainText();
+        QTest::keyClick(now, Qt::Key_Tab);
+        QTRY_VERIFY(!now->hasFocus());
+        QCOMPARE(now->toPlainText(), before);
     }
 
     void normalStartShowsTheViewingPanel()
@@ -282,6 +331,44 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // A second start asks the running window to come forward, then ends as
+    // silently as before.
+    void secondStartRaisesTheRunningWindow()
+    {
+        const QString program = qEnvironmentVariable("SKARVEL_TEST_PROGRAM_DIR") + "/skarvel";
+        if (!QFile::exists(program))
+            QSKIP("the skarvel program is not built");
+        QLockFile first(InstanceLockPath("Skarvel24"));
+        QVERIFY(first.tryLock(0));
+        TInstanceBeacon beacon;
+        QVERIFY(beacon.Listen("Skarvel24"));
+        QSignalSpy asked(&beacon, &TInstanceBeacon::ShowRequested);
+        TTempProgramDir dir;
+        QProcess second;
+        second.setWorkingDirectory(dir.Path());
+        second.start(program, {});
+        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // Only the one word counts; a peer that says anything else is let go.
+    void beaconIgnoresOtherWords()
+    {
+        TInstanceBeacon beacon;
+        QVERIFY(beacon.Listen("SkarvelBeaconTest"));
+        QSignalSpy asked(&beacon, &TInstanceBeacon::ShowRequested);
+        QLocalSocket other;
+        other.connectToServer(TInstanceBeacon::SocketPath("SkarvelBeaconTest"));
+        QVERIFY(other.waitForConnected(2000));
+        other.write("quit\n");
+        QTRY_COMPARE(other.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(asked.count(), 0);
+        QVERIFY(!TInstanceBeacon::AskToShow("SkarvelNobodyListens", 500));
     }
 };
 

@@ -40,9 +40,9 @@ void TestTextTable::exactTexts_data()
     QTest::newRow("202") << 202 << "Просмотр телепрограмм";
     QTest::newRow("15 Monday") << 15 << "Monday";
     QTest::newRow("221 Sunday") << 221 << "Воскресенье";
-    QTest::newRow("236 as shipped") << 236 << "Параметры проски";
+    QTest::newRow("236 spelled right") << 236 << "Параметры прокси";
     QTest::newRow("64 inner quotes")
-        << 64 << "Mark The Channels You Want To Receive And Push The \"Recieve TV Programs\" Button.";
+        << 64 << "Mark The Channels You Want To Receive And Push The \"Receive TV Programs\" Button.";
     QTest::newRow("67 trailing blank") << 67 << "Downloading The Program ";
     QTest::newRow("267 trailing blank") << 267 << "Получаем программу ";
     QTest::newRow("69 blanks both ends") << 69 << " From ";

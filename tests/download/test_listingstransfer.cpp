@@ -224,6 +224,31 @@ private slots:
         QVERIFY(!QFile::exists("14122026/rossiya.txt"));
         QVERIFY(!store->Contains("Main", "lastdate"));
     }
+
+    // Channels kept after a cancel that the week's index then cannot take are
+    // not received after all: that is told, not left behind the cancel's note.
+    void failedCommitAfterCancelIsTold()
+    {
+        TListingsTransfer listings(transfer, store, outputs);
+        store->WriteFlag(SettingsKeys::NewWeek, true);
+        store->WriteText(SettingsKeys::NewDate, "14.12.2026");
+        dir->Write("files.dat", TextFile::Encode(QStringLiteral("Первый:perviy.txt\r\nРоссия:rossiya.txt\r\n")));
+        server().Queue(ok("first"));
+        outputs.onProgress = [this](const QString &text) {
+            if (text.endsWith(QStringLiteral("Россия"))) {
+                // The index cannot be written now: a folder stands in its place.
+                QFile::remove("14122026/aplp.dat");
+                QDir().mkpath("14122026/aplp.dat");
+                transfer.Abort();
+            }
+        };
+        const TStepEnd end = listings.Download(server().Url("/tv"), {true, true});
+        QVERIFY2(end == TStepEnd::Error, qPrintable(outputs.events.join(QLatin1Char('\n'))));
+        const QStringList errors = outputs.events.filter(QRegularExpression("^error "));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains("aplp.dat"), qPrintable(errors[0]));
+        QVERIFY(!store->Contains("Main", "lastdate"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestListingsTransfer)

@@ -1,3 +1,4 @@
+#include "common/Messages.h"
 #include "skarvel/export/TForm3.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "tests/support/TestSupport.h"
@@ -127,8 +128,7 @@ private slots:
         QVERIFY(form.isVisible()); // an export does not close the dialog
         QVERIFY(QFile::exists(dir->FilePath(written)));
         QCOMPARE(TDialogs::Shown().size(), 1);
-        // The report follows the interface language (English here).
-        QVERIFY2(TDialogs::Shown()[0].startsWith("Channels exported: 2"), qPrintable(TDialogs::Shown()[0]));
+        QVERIFY2(TDialogs::Shown()[0].startsWith(Messages::Say("Channels exported: 2", "Экспортировано каналов: 2")), qPrintable(TDialogs::Shown()[0]));
         if (written.endsWith(".zip")) {
             QCOMPARE(zipNames(dir->FilePath(written)).size(), 4);
         } else {
@@ -144,6 +144,22 @@ private slots:
             QVERIFY(!xml.hasError());
             QCOMPARE(names, QStringList({"Первый канал", "Культура"}));
         }
+    }
+
+    // The dialog exports the ticked line, not the first channel of its name.
+    void sharedDisplayNameExportsTheTickedChannel()
+    {
+        dir->WriteLines("05012004/aplp.dat", {"Спорт:sport.txt", "Культура:kultura.txt", "Спорт:sport2.txt"});
+        dir->WriteLines("05012004/sport2.txt", {"", "09:00 Гонка"});
+        TForm3 form({"Спорт", "Культура", "Спорт"}, "05012004/");
+        form.CheckListBox1->item(2)->setCheckState(Qt::Checked);
+        TDialogs::QueueFile(true, dir->FilePath("week.xml"));
+        form.FlatSpeedButton1->click();
+        QFile f(dir->FilePath("week.xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        QVERIFY2(xml.contains("Гонка"), xml.constData());
+        QVERIFY2(!xml.contains("Матч"), xml.constData());
     }
 
     void cancelledFileDialogWritesNothing()

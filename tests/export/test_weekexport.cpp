@@ -127,6 +127,52 @@ private slots:
         QVERIFY2(error.contains(errorPart), qPrintable(error));
     }
 
+    // Two channels of one display name (two providers' "Спорт") are two channels.
+    void sharedDisplayName_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("name twice") << QStringList{"Спорт", "Спорт"} << QList<int>() << QStringList{"sport.txt", "sport2.txt"};
+        QTest::newRow("second by place") << QStringList{"Спорт"} << QList<int>{2} << QStringList{"sport2.txt"};
+        QTest::newRow("both by place") << QStringList{"Спорт", "Спорт"} << QList<int>{2, 0}
+                                       << QStringList{"sport2.txt", "sport.txt"};
+        QTest::newRow("place lost its name") << QStringList{"Спорт"} << QList<int>{1} << QStringList();
+        QTest::newRow("place past the index") << QStringList{"Спорт"} << QList<int>{3} << QStringList();
+    }
+    void sharedDisplayName()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, rows);
+        QFETCH(QStringList, files);
+        TTempProgramDir dir;
+        dir.WriteLines("05012004/aplp.dat", {"Спорт:sport.txt", "Кино:kino.txt", "Спорт:sport2.txt"});
+        dir.WriteLines("05012004/sport.txt", {"", "07:00 Матч"});
+        dir.WriteLines("05012004/kino.txt", {"", "08:00 Фильм"});
+        dir.WriteLines("05012004/sport2.txt", {"", "09:00 Гонка"});
+        QList<TChannelWeek> channels;
+        QString error;
+        bool ok;
+        if (rows.isEmpty()) {
+            ok = CollectChannels("05012004/", names, &channels, &error);
+        } else {
+            QList<TChannelRef> refs;
+            for (int i = 0; i < rows.size(); ++i)
+                refs.append({rows[i], names[i]});
+            ok = CollectChannels("05012004/", refs, &channels, &error);
+        }
+        if (files.isEmpty()) {
+            QVERIFY(!ok);
+            QVERIFY2(error.contains("Спорт"), qPrintable(error));
+            return;
+        }
+        QVERIFY2(ok, qPrintable(error));
+        QStringList got;
+        for (const TChannelWeek &c : channels)
+            got.append(c.fileName);
+        QCOMPARE(got, files);
+    }
+
     void missingListingFile()
     {
         TTempProgramDir dir;

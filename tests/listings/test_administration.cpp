@@ -235,7 +235,7 @@ private slots:
         QTest::newRow("answered no: nothing changes")
             << "" << 2 << false << QStringList{askC} << all << "12.01.2004" << QStringList{"C1", "C2"};
         QTest::newRow("last downloaded: not even asked") << "12.01.2004" << 2 << true
-                                         << QStringList{"It Is The Last Downloaded Week. It Cannot Be Delete"}
+                                         << QStringList{"It Is The Last Downloaded Week. It Cannot Be Deleted"}
                                          << all << "12.01.2004" << QStringList{"C1", "C2"};
         QTest::newRow("removed by hand")
             << "" << 0 << true
@@ -275,6 +275,21 @@ private slots:
         QVERIFY(!form->Panel2->DayViews[0]->toPlainText().isEmpty());
     }
 
+    // A list an older version appended out of date order: the start and a
+    // deletion of the shown week land on the newest week, not the last line.
+    void outOfOrderListLandsOnTheNewestWeek()
+    {
+        TTempProgramDir dir;
+        auto form = openForm(dir, "", {"05.01.2004", "12.01.2004", "29.12.2003"});
+        QCOMPARE(form->FlatComboBox1->currentText(), QStringLiteral("12.01.2004"));
+        QCOMPARE(itemsOf(form->Panel2->TextListBox1), QStringList({"C1", "C2"}));
+        form->Panel4->ListBox2->setCurrentRow(1);
+        TDialogs::QueueAnswer(true);
+        QTest::mouseClick(form->Panel4->AdministrationBox->FlatSpeedButton29, Qt::LeftButton);
+        QCOMPARE(form->FlatComboBox1->currentText(), QStringLiteral("05.01.2004"));
+        QCOMPARE(itemsOf(form->Panel2->TextListBox1), QStringList({"B1", "B2"}));
+    }
+
     void deleteChannelInTheWindow()
     {
         TTempProgramDir dir;
@@ -284,8 +299,18 @@ private slots:
         form->FlatComboBox1Change();
 
         form->Panel4->ListBox1->setCurrentRow(0);
+        const QString ask = "Delete the channel \"A1\" from the week 29.12.2003? Its listings of that week are "
+                            "deleted with it; the programmes selected from it and its time correction stay.";
+        // Asked first; no keeps everything.
+        TDialogs::QueueAnswer(false);
         QTest::mouseClick(form->Panel4->AdministrationBox->FlatSpeedButton30, Qt::LeftButton);
-        QCOMPARE(TDialogs::Shown(), QStringList{"The Channel Is Successfully Deleted"});
+        QCOMPARE(TDialogs::Shown(), QStringList{ask});
+        QCOMPARE(itemsOf(form->Panel4->ListBox1), QStringList({"A1", "A2"}));
+        QVERIFY(QFileInfo::exists(dir.FilePath("29122003/1.txt")));
+        TDialogs::ClearShown();
+        TDialogs::QueueAnswer(true);
+        QTest::mouseClick(form->Panel4->AdministrationBox->FlatSpeedButton30, Qt::LeftButton);
+        QCOMPARE(TDialogs::Shown(), QStringList({ask, "The Channel Is Successfully Deleted"}));
         QCOMPARE(itemsOf(form->Panel2->TextListBox1), QStringList{"A2"});
         QCOMPARE(itemsOf(form->Panel4->ListBox1), QStringList{"A2"});
         QCOMPARE(dir.Read("29122003/aplp.dat"), Cp1251Lines({"A2:2.txt"}));
@@ -293,8 +318,9 @@ private slots:
         QCOMPARE(dir.Read("12012004/aplp.dat"), Cp1251Lines({"C1:1.txt", "C2:2.txt"}));
 
         // The deleted channel is gone, so nothing is chosen the second time.
+        TDialogs::ClearShown();
         QTest::mouseClick(form->Panel4->AdministrationBox->FlatSpeedButton30, Qt::LeftButton);
-        QCOMPARE(TDialogs::Shown().size(), 1);
+        QCOMPARE(TDialogs::Shown().size(), 0);
         QCOMPARE(dir.Read("29122003/aplp.dat"), Cp1251Lines({"A2:2.txt"}));
 
         QTest::mouseClick(form->Panel4->TimeShiftEditor->FlatSpeedButton22, Qt::LeftButton);
@@ -324,8 +350,10 @@ private slots:
         QVERIFY(week.LoadSelectionLists("05012004/", &error));
         QCOMPARE(itemsOf(printing.CheckListBox1), QStringList({"K1", "K2"}));
         settings.ListBox1->setCurrentRow(0);
+        TDialogs::QueueAnswer(true);
         settings.AdministrationBox->FlatSpeedButton30Click();
-        QCOMPARE(TDialogs::Shown(), QStringList{"The Channel Is Successfully Deleted"});
+        QCOMPARE(TDialogs::Shown().size(), 2);
+        QCOMPARE(TDialogs::Shown()[1], QStringLiteral("The Channel Is Successfully Deleted"));
         QCOMPARE(itemsOf(settings.ListBox1), QStringList{"K2"});
         QCOMPARE(itemsOf(printing.CheckListBox1), QStringList{"K2"});
         QCOMPARE(dir.Read("05012004/aplp.dat"), Cp1251Lines({"K2:2.txt"}));
@@ -360,12 +388,13 @@ private slots:
     }
 
 private:
-    static std::unique_ptr<TSkarvelForm> openForm(TTempProgramDir &dir, const QString &lastDate)
+    static std::unique_ptr<TSkarvelForm> openForm(TTempProgramDir &dir, const QString &lastDate,
+                                                  const QStringList &weeks = {"29.12.2003", "05.01.2004", "12.01.2004"})
     {
         ResetSettingsFile();
         TSettingsStore().WriteText("Main", "lastdate", lastDate);
         TDialogs::SetRecordOnly(true);
-        dir.WriteLines("dats.dat", {"29.12.2003", "05.01.2004", "12.01.2004"});
+        dir.WriteLines("dats.dat", weeks);
         dir.Write("ag_news.dat", "");
         for (const char *week : {"29122003", "05012004", "12012004"}) {
             const QString letter = QString(week) == "29122003" ? "A" : QString(week) == "05012004" ? "B" : "C";

@@ -1,10 +1,42 @@
 #include "skarvel/store/TimeText.h"
 #include "skarvel/store/WeekStore.h"
+#include "skarvel/store/XmltvImport.h"
 #include "tests/support/TestSupport.h"
+
+#include "common/TextFile.h"
 
 #include <QtTest>
 
 using namespace WeekStore;
+
+namespace {
+
+QStringList weekListLines()
+{
+    QStringList labels;
+    QString error;
+    if (!ReadWeekList(&labels, &error))
+        return {error};
+    return labels;
+}
+
+// A one-programme guide of the week of that Monday ("yyyyMMdd").
+QByteArray guideOfWeek(const QByteArray &monday)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
+           "<channel id=\"one\"><display-name>Первый</display-name></channel>\n"
+           "<programme start=\"" + monday + "120000 +0000\" channel=\"one\"><title>День</title></programme>\n"
+           "</tv>\n";
+}
+
+class TKeepAll : public TXmltvImport::TOutputs
+{
+public:
+    TXmltvImport::TAnswer AskReplace(const TXmltvImport::TWeekPlan &) override { return TXmltvImport::TAnswer::Keep; }
+    bool Progress(int) override { return true; }
+};
+
+} // namespace
 
 class TestWeekStore : public QObject
 {
@@ -153,6 +185,85 @@ private slots:
         QVERIFY2(LookupShift(name, &s, &error), qPrintable(error));
         QTEST(s.hours, "h");
         QTEST(s.minutes, "m");
+    }
+
+    // "dats.dat" stays newest last whatever order the weeks arrive in.
+    void insertWeekKeepsDateOrder_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("newest goes last") << QStringList{"17.08.2026", "24.08.2026"} << "07.12.2026"
+                                          << QStringList{"17.08.2026", "24.08.2026", "07.12.2026"} << true;
+        QTest::newRow("oldest goes first") << QStringList{"17.08.2026", "24.08.2026"} << "29.12.2025"
+                                           << QStringList{"29.12.2025", "17.08.2026", "24.08.2026"} << true;
+        QTest::newRow("between, across a year") << QStringList{"29.12.2025", "07.12.2026"} << "17.08.2026"
+                                                << QStringList{"29.12.2025", "17.08.2026", "07.12.2026"} << true;
+        QTest::newRow("already listed") << QStringList{"17.08.2026", "24.08.2026"} << "17.08.2026"
+                                        << QStringList{"17.08.2026", "24.08.2026"} << false;
+        QTest::newRow("empty list") << QStringList() << "17.08.2026" << QStringList{"17.08.2026"} << true;
+        QTest::newRow("a line without a date keeps its place")
+            << QStringList{"17.08.2026", "неделя", "07.12.2026"} << "24.08.2026"
+            << QStringList{"17.08.2026", "неделя", "24.08.2026", "07.12.2026"} << true;
+        QTest::newRow("a label without a date goes last") << QStringList{"17.08.2026"} << "архив"
+                                                          << QStringList{"17.08.2026", "архив"} << true;
+    }
+    void insertWeekKeepsDateOrder()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, label);
+        QFETCH(QStringList, after);
+        QFETCH(bool, added);
+        TTempProgramDir dir;
+        if (!before.isEmpty())
+            dir.WriteLines("dats.dat", before);
+        bool wasAdded = !added;
+        QString error;
+        QVERIFY2(InsertWeek(label, &wasAdded, &error), qPrintable(error));
+        QCOMPARE(wasAdded, added);
+        QCOMPARE(weekListLines(), after);
+        QCOMPARE(dir.Read("dats.dat"), Cp1251Lines(after));
+    }
+
+    void newestWeek_data()
+    {
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<int>("newest");
+        QTest::newRow("empty") << QStringList() << -1;
+        QTest::newRow("in order") << QStringList{"17.08.2026", "24.08.2026"} << 1;
+        QTest::newRow("appended out of order")
+            << QStringList{"07.12.2026", "14.12.2026", "17.08.2026", "24.08.2026", "29.12.2025"} << 1;
+        QTest::newRow("no dates: the last line") << QStringList{"a", "b"} << 1;
+        QTest::newRow("a date beats no date") << QStringList{"17.08.2026", "b"} << 0;
+    }
+    void newestWeek()
+    {
+        QFETCH(QStringList, labels);
+        QFETCH(int, newest);
+        QCOMPARE(int(NewestWeek(labels)), newest);
+    }
+
+    // Older guides opened after newer ones: their weeks go to their places.
+    void importsOutOfOrderKeepDateOrder()
+    {
+        TTempProgramDir dir;
+        QTemporaryDir guides;
+        TXmltvGuide::TOptions options;
+        options.zone = QTimeZone::utc();
+        options.dayStartHour = 0;
+        for (const QByteArray monday : {"20261207", "20260817", "20251229", "20261214"}) {
+            const QString path = guides.filePath(QString::fromLatin1(monday) + ".xml");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(guideOfWeek(monday));
+            f.close();
+            TXmltvImport import(options);
+            TKeepAll outputs;
+            QString error;
+            QCOMPARE(import.Run(path, &outputs, &error), TXmltvImport::TResult::Done);
+        }
+        QCOMPARE(weekListLines(), QStringList({"29.12.2025", "17.08.2026", "07.12.2026", "14.12.2026"}));
     }
 
     void channelWeekShiftsAndSplits()

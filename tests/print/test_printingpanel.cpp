@@ -303,6 +303,21 @@ private slots:
         QVERIFY2(seen.pages >= 2, qPrintable(QString::number(seen.pages)));
     }
 
+    // "All channels" with none ticked says so instead of an empty page.
+    void weekPrintoutWithoutChannelsSaysSo()
+    {
+        TSkarvelForm form;
+        form.Panel5->FlatSpeedButton16->click();
+        form.Panel5->FlatCheckBox8->click();
+        TSeenPreview seen;
+        closePreviewWhenShown(&seen, 490);
+        form.Panel5->FlatButton1->click();
+        // The watcher's last tries run out before seen goes.
+        QTest::qWait(400);
+        QVERIFY(!seen.seen);
+        QCOMPARE(TDialogs::Shown(), QStringList{"Tick the channels to print first."});
+    }
+
     // Every page of the preview carries its header, and the preview opens at
     // the page's width.
     void previewShowsEveryPageWithItsHeaderAtPageWidth()

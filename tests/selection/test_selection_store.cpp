@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(dir.Read("05012004/selsledpn"), Cp1251Lines({"описание - К"}));
     }
 
-    void unwritableFileIsNamedAndListKeepsTheChange()
+    // A selection the file does not hold is not shown as one.
+    void unwritableFileIsNamedAndListStaysAsSaved()
     {
         TTempProgramDir dir;
         QDir().mkpath(dir.FilePath("05012004"));
@@ -161,7 +162,9 @@ private slots:
         QString error;
         QVERIFY(!store.InsertByTime(2, "10:00 А - К", "10:00", &error));
         QVERIFY2(error.contains("05012004/selsr"), qPrintable(error));
-        QCOMPARE(store.Lines(2), QStringList({"10:00 А - К"}));
+        QVERIFY(store.Lines(2).isEmpty());
+        // A second try is tried again, not refused as already selected.
+        QVERIFY(!store.ContainsText(2, "10:00 А - К"));
     }
 
     void unreadableFileIsNeverWrittenOver()

@@ -156,6 +156,34 @@ private slots:
         QCOMPARE(w.Dir().Read("05012004/selpn"), expected);
     }
 
+    // A selection the day's file could not take is not shown as one, and the
+    // next try is tried again rather than refused as already selected.
+    void failedWriteLeavesNoMark()
+    {
+        TWindow w;
+        w.Open();
+        QDir().mkpath(w.Dir().FilePath("05012004/selpn"));   // a folder where the file goes
+        QTextEdit *view = w.DayView(0);
+        press(view, 4, Qt::LeftButton);
+        press(view, 4, Qt::RightButton);
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QVERIFY2(TDialogs::Shown()[0].contains("05012004/selpn"), qPrintable(TDialogs::Shown()[0]));
+        QVERIFY2(TDialogs::Shown()[0].startsWith("The programme was not added"), qPrintable(TDialogs::Shown()[0]));
+        QTextCursor inside(view->document()->findBlockByNumber(4));
+        inside.movePosition(QTextCursor::Right);
+        QCOMPARE(inside.charFormat().fontWeight(), int(QFont::Normal));
+        QCOMPARE(w.form->Panel2->RichEdit9->toPlainText(), QString());
+
+        QDir().rmdir(w.Dir().FilePath("05012004/selpn"));
+        TDialogs::ClearShown();
+        press(view, 4, Qt::RightButton);
+        QCOMPARE(TDialogs::Shown(), QStringList());
+        QCOMPARE(w.Dir().Read("05012004/selpn"), Cp1251Lines({"20:00 Новости - Канал 1"}));
+        inside = QTextCursor(view->document()->findBlockByNumber(4));
+        inside.movePosition(QTextCursor::Right);
+        QCOMPARE(inside.charFormat().fontWeight(), int(QFont::Bold));
+    }
+
     void highlightOverTwoProgrammesMakesTwoLines()
     {
         TWindow w;
@@ -292,7 +320,7 @@ private slots:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("question");
         QTest::newRow("English, Yes") << "eng" << true << "Delete\n\"\"\nFrom The List Of Selected Channels?";
-        QTest::newRow("Russian, No") << "rus" << false << "Удалить\n\"\"\nиз списка отобраных передач?";
+        QTest::newRow("Russian, No") << "rus" << false << "Удалить\n\"\"\nиз списка отобранных передач?";
     }
     void emptyListAsksAndWritesAnEmptyFile()
     {
@@ -309,7 +337,7 @@ private slots:
         QCOMPARE(w.Dir().Read("05012004/selsledpn"), QByteArray());
     }
 
-    void unwritableFileIsReportedAndTheListKeepsTheEntry()
+    void unwritableFileIsReportedAndTheListStaysAsTheFile()
     {
         TWindow w;
         w.Open();
@@ -319,7 +347,7 @@ private slots:
         press(view, 4, Qt::RightButton);
         QCOMPARE(TDialogs::Shown().size(), 1);
         QVERIFY2(TDialogs::Shown().first().contains("05012004/selpn"), qPrintable(TDialogs::Shown().first()));
-        QCOMPARE(w.form->Panel2->RichEdit9->toPlainText(), QString("20:00 Новости - Канал 1"));
+        QCOMPARE(w.form->Panel2->RichEdit9->toPlainText(), QString());
     }
 
     void keyboardGivesTheSameSteps()

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QLabel>
 #include <QtTest>
 #include <memory>
 
@@ -114,6 +115,9 @@ void TestAlarmSettings::leadRange()
     form_->Panel4->AlarmSettings->FlatSpeedButton35->click();
     QCOMPARE(store()->ReadText(Section, QStringLiteral("TimeSlideMin")), QStringLiteral("30"));
     QVERIFY(!form_->Panel4->AlarmSettings->GroupBox4->isVisibleTo(form_.get()));
+    // Said on the panel's status line, without a box.
+    QCOMPARE(form_->Panel4->StatusLabel->text(), QStringLiteral("The alarm settings are saved."));
+    QVERIFY(TDialogs::Shown().isEmpty());
 }
 
 void TestAlarmSettings::saveRules_data()
@@ -279,6 +283,7 @@ void TestAlarmSettings::launcherOnTheDesktop()
     QVERIFY(QFileInfo(launcher).isExecutable());
     QCOMPARE(Exec(launcher), DesktopEntries::ExecArgument(QApplication::applicationFilePath()));
     QVERIFY(TDialogs::Shown().isEmpty());
+    QCOMPARE(form_->Panel4->StatusLabel->text(), QStringLiteral("The Skarvel icon is on the desktop."));
 }
 
 int main(int argc, char *argv[])

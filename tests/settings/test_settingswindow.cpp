@@ -4,6 +4,7 @@
 #include "tests/support/WindowPanels.h"
 #include "common/TTextTable.h"
 #include "tests/support/TStoreBuilder.h"
+#include "common/Messages.h"
 #include "tests/support/TWindowRig.h"
 
 #include <QAction>
@@ -150,7 +151,7 @@ void TestSettingsWindow::languageSwitchIsImmediateAndKeptAtClose()
         auto form = makeForm();
         form->show();
         QCOMPARE(form->FlatSpeedButton11->text(), QStringLiteral("Просмотр телепрограмм"));
-        QCOMPARE(form->Panel4->ProxyGroup->GroupBox1->title(), QStringLiteral("Параметры проски"));
+        QCOMPARE(form->Panel4->ProxyGroup->GroupBox1->title(), QStringLiteral("Параметры прокси"));
 
         form->Panel4->RadioButton2->click();
         QCOMPARE(form->LanguageOffset(), 0);
@@ -451,10 +452,14 @@ void TestSettingsWindow::failedWriteStopsTheSave()
     // One message, naming the first value that failed; nothing after it was tried.
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY2(TDialogs::Shown().first().contains(QStringLiteral("Main\\Lang")), qPrintable(TDialogs::Shown().first()));
+    // A failed save is no success on the status line.
+    QCOMPARE(form->Panel4->StatusLabel->text(), QString());
     QVERIFY(QDir(path).removeRecursively());
     form->Panel4->FlatSpeedButton24->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("new.example"));
+    // Done is said there, without a box.
+    QCOMPARE(form->Panel4->StatusLabel->text(), Messages::Say("The settings are saved.", "Настройки сохранены."));
 }
 
 void TestSettingsWindow::settingsFileAfterARun()
