@@ -118,7 +118,6 @@ void TSkarvelForm::FormCreate()
     FlatSpeedButton11->setChecked(true);
 
     FirstRunOrRestore();
-    BuildLinksMenu();
     font_->Apply(*settings_);
     ApplyStartupLanguage();
     // A read error of the week list or the channel index ends the start-up
@@ -165,11 +164,6 @@ void TSkarvelForm::FirstRunOrRestore()
     proxy->ForgetKeptPassword();
     FlatSpeedButton13->setChecked(true);
     FlatSpeedButton13Click();
-}
-
-void TSkarvelForm::BuildLinksMenu()
-{
-    LinksMenu->BuildLinksFileMenu();
 }
 
 void TSkarvelForm::ApplyStartupLanguage()

@@ -113,7 +113,6 @@ protected:
 private:
     void OpenSettingsStore();
     void FirstRunOrRestore();
-    void BuildLinksMenu();
     void ApplyStartupLanguage();
     bool FillWeekList();
     void LoadSelectionLists(const QString &weekDir);
