@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QQueue>
 #include <QStringList>
@@ -24,6 +25,17 @@ Pending &pending()
     static Pending p;
     return p;
 }
+
+// Texts shown here come from files, servers and the user as often as from
+// us: never read as rich text, so markup shows as typed and no link in it
+// can be followed.
+int showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, QString(), text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return box.exec();
+}
 } // namespace
 
 void TDialogs::Message(QWidget *parent, const QString &text)
@@ -31,8 +43,7 @@ void TDialogs::Message(QWidget *parent, const QString &text)
     pending().shown.append(text);
     if (pending().recordOnly)
         return;
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
-    box.exec();
+    showBox(parent, QMessageBox::NoIcon, text, QMessageBox::Ok);
 }
 
 void TDialogs::Error(QWidget *parent, const QString &text)
@@ -40,7 +51,7 @@ void TDialogs::Error(QWidget *parent, const QString &text)
     pending().shown.append(text);
     if (pending().recordOnly)
         return;
-    QMessageBox::critical(parent, QString(), text);
+    showBox(parent, QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 bool TDialogs::Question(QWidget *parent, const QString &text)
@@ -50,7 +61,7 @@ bool TDialogs::Question(QWidget *parent, const QString &text)
         return pending().answers.dequeue();
     if (pending().recordOnly)
         return false;
-    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return showBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TDialogs::InputText(QWidget *parent, const QString &title, const QString &label, QString *text)
@@ -64,11 +75,16 @@ bool TDialogs::InputText(QWidget *parent, const QString &title, const QString &l
     }
     if (pending().recordOnly)
         return false;
-    bool ok = false;
-    const QString t = QInputDialog::getText(parent, title, label, QLineEdit::Normal, *text, &ok);
-    if (ok)
-        *text = t;
-    return ok;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(*text);
+    for (QLabel *l : dialog.findChildren<QLabel *>())
+        l->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *text = dialog.textValue();
+    return true;
 }
 
 bool TDialogs::ChooseFont(QWidget *parent, QFont *font)
