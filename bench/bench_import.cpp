@@ -227,7 +227,8 @@ void BM_Import(benchmark::State &state)
 
         state.PauseTiming();
         importCpu += cpuSeconds(RUSAGE_THREAD) - cpuBefore;
-        peakKb = qMax(peakKb, statusKb("VmHWM:") - baseKb);
+        // The last run's: the first one also counts library pages touched for the first time.
+        peakKb = statusKb("VmHWM:") - baseKb;
         storeBytes = treeBytes(store.path());
         QDir::setCurrent(home);
         if (result != TXmltvImport::TResult::Done) {

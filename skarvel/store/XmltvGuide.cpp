@@ -688,7 +688,7 @@ QList<TXmltvGuide::TWeekChannel> TXmltvGuide::WeekChannels(const QDate &monday)
         QByteArray name = NameBytes(c);
         name.replace(':', '-');
         name.replace('|', '/');
-        out.append({name + ':' + c.fileName.toLatin1(), c.fileName, i});
+        out.append({name + ':' + c.fileName.toLatin1(), c.fileName, i, ReadableName(c.fileName) + QStringLiteral(".txt")});
     }
     return out;
 }

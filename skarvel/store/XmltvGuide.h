@@ -41,6 +41,9 @@ public:
         QByteArray indexLine;   // display name ":" file name, Windows-1251
         QString fileName;
         int channel = -1;       // for ListingOf
+        // The name the channel's file had before names told ids apart by
+        // more than their readable form.
+        QString earlierFileName;
     };
 
     // Called now and then while reading with the file's bytes read so far and

@@ -96,7 +96,17 @@ bool TXmltvImport::Plan(QList<TWeekPlan> *plans, QString *error)
         }
         // A channel is the same when its listing file is: the index keeps the
         // name the user knows it by (and its time correction with it).
-        for (TXmltvGuide::TWeekChannel &c : guide_.WeekChannels(monday)) {
+        QList<TXmltvGuide::TWeekChannel> channels = guide_.WeekChannels(monday);
+        QHash<QString, int> earlierNames;
+        for (const TXmltvGuide::TWeekChannel &c : channels)
+            ++earlierNames[c.earlierFileName];
+        for (TXmltvGuide::TWeekChannel &c : channels) {
+            // A week written before ids got names of their own knows the
+            // channel by its earlier name, as long as no other channel of the
+            // guide had that name too.
+            if (!present.contains(c.fileName) && earlierNames.value(c.earlierFileName) == 1 &&
+                present.contains(c.earlierFileName))
+                c.fileName = c.earlierFileName;
             const auto hit = present.constFind(c.fileName);
             if (hit == present.constEnd()) {
                 plan.added.append(std::move(c));

@@ -203,6 +203,8 @@ private slots:
     void optionsAreRemembered();
     void collidingIdsKeepTheirOwnFiles_data();
     void collidingIdsKeepTheirOwnFiles();
+    void weekWrittenUnderEarlierNames_data();
+    void weekWrittenUnderEarlierNames();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
     void guidePastTheBoundIsRefused_data();
@@ -502,6 +504,38 @@ void TestXmltvImport::collidingIdsKeepTheirOwnFiles()
     const QMap<QString, QString> second = filesByTitle(dir);
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(second.value(QStringLiteral("T%1").arg(ids.size() - 1 - i)), first.value(QStringLiteral("T%1").arg(i)));
+}
+
+void TestXmltvImport::weekWrittenUnderEarlierNames_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<int>("indexLines");
+    // The file "One.ru" had before its name told it from "one.ru": the same channel.
+    QTest::newRow("one id") << QStringList{"One.ru"} << 1;
+    // Both ids had that name once: it stays the lower-case one's, the other is new.
+    QTest::newRow("two ids of that name") << QStringList{"One.ru", "one.ru"} << 2;
+}
+
+void TestXmltvImport::weekWrittenUnderEarlierNames()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(int, indexLines);
+    TTempProgramDir dir;
+    dir.WriteLines("dats.dat", {"14.12.2026"});
+    dir.WriteLines("14122026/aplp.dat", {"Мой первый:one.ru.txt"});
+    dir.WriteLines("14122026/one.ru.txt", {"old listing"});
+    TXmltvImport import(moscowOptions());
+    TScriptedOutputs outputs;
+    outputs.answers = {TXmltvImport::TAnswer::Replace};
+    QString error;
+    QCOMPARE(import.Run(writeGuide(work.path(), guideOfIds(ids)), &outputs, &error), TXmltvImport::TResult::Done);
+    QCOMPARE(outputs.asked, QStringList{"14.12.2026 Мой первый"});
+    const QList<QByteArray> index = TextFile::SplitLines(dir.Read("14122026/aplp.dat"));
+    QCOMPARE(index.size(), indexLines);
+    QCOMPARE(index.first(), TextFile::Encode(QStringLiteral("Мой первый:one.ru.txt")));
+    const int sameChannel = int(ids.indexOf(QStringLiteral("one.ru")) >= 0 ? ids.indexOf(QStringLiteral("one.ru")) : 0);
+    QVERIFY(dir.Read("14122026/one.ru.txt").contains("T" + QByteArray::number(sameChannel)));
+    QCOMPARE(QDir(dir.FilePath("14122026")).entryList(QDir::Files).size(), indexLines + 1);
 }
 
 void TestXmltvImport::onlyRegularFilesAreRead_data()
