@@ -1,5 +1,5 @@
 // Opening an XMLTV guide into the week store at 300, 1,000 and 3,000
-// channels, beside `xmllint --stream` reading the same file. The guides are
+// channels (a week; two weeks of the largest), beside `xmllint --stream` reading the same file. The guides are
 // made here from a small guide day (a morning to night schedule with
 // descriptions, Cyrillic as real guides are) repeated for every channel and
 // day; nothing large is kept.
@@ -18,13 +18,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <sys/resource.h>
 
 namespace {
-
-constexpr int Days = 7;
 
 // One channel's day: start time (minutes after midnight), title, description.
 struct TSlot
@@ -59,8 +58,8 @@ QByteArray xmltvTime(const QDate &day, int minute)
     return t.addSecs(qint64(minute / 1440) * 86400).toString(QStringLiteral("yyyyMMddHHmm00")).toLatin1() + " +0300";
 }
 
-// Writes the guide of that many channels; its size in bytes, 0 on failure.
-qint64 writeGuide(int channels, const QString &path)
+// Writes the guide of that many channels and days; its size in bytes, 0 on failure.
+qint64 writeGuide(int channels, int days, const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -74,7 +73,7 @@ qint64 writeGuide(int channels, const QString &path)
     for (int c = 0; c < channels; ++c) {
         QByteArray chunk;
         const QByteArray id = "Ch" + QByteArray::number(c) + ".bench.tv";
-        for (int d = 0; d < Days; ++d) {
+        for (int d = 0; d < days; ++d) {
             const QDate day = monday.addDays(d);
             for (const TSlot &s : smallGuideDay) {
                 chunk += "  <programme start=\"" + xmltvTime(day, s.minute) + "\" channel=\"" + id +
@@ -151,14 +150,16 @@ struct TGuideFile
 };
 
 // One guide per size for the whole run.
-TGuideFile &guideOf(int channels)
+TGuideFile &guideOf(const benchmark::State &state)
 {
-    static std::map<int, TGuideFile> guides;
-    TGuideFile &g = guides[channels];
+    static std::map<std::pair<int, int>, TGuideFile> guides;
+    const int channels = int(state.range(0));
+    const int days = int(state.range(1));
+    TGuideFile &g = guides[{channels, days}];
     if (!g.dir) {
         g.dir = std::make_unique<QTemporaryDir>();
         g.path = g.dir->filePath(QStringLiteral("guide.xml"));
-        g.bytes = writeGuide(channels, g.path);
+        g.bytes = writeGuide(channels, days, g.path);
     }
     return g;
 }
@@ -177,7 +178,7 @@ double xmllintOnce(const QString &path)
 
 void BM_XmllintStream(benchmark::State &state)
 {
-    TGuideFile &g = guideOf(int(state.range(0)));
+    TGuideFile &g = guideOf(state);
     if (g.bytes == 0) {
         state.SkipWithError("cannot write the guide");
         return;
@@ -198,7 +199,7 @@ void BM_XmllintStream(benchmark::State &state)
 
 void BM_Import(benchmark::State &state)
 {
-    TGuideFile &g = guideOf(int(state.range(0)));
+    TGuideFile &g = guideOf(state);
     if (g.bytes == 0) {
         state.SkipWithError("cannot write the guide");
         return;
@@ -213,6 +214,9 @@ void BM_Import(benchmark::State &state)
         state.PauseTiming();
         QTemporaryDir store;
         QDir::setCurrent(store.path());
+        // What the last run freed goes back to the system, so this run's
+        // peak counts all it allocates.
+        malloc_trim(0);
         resetPeak();
         const qint64 baseKb = statusKb("VmRSS:");
         const double cpuBefore = cpuSeconds(RUSAGE_THREAD);
@@ -249,8 +253,17 @@ void BM_Import(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_XmllintStream)->Arg(300)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Import)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Channels x days: a week's guide at three sizes, and two weeks of the largest.
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"channels", "days"});
+    const std::pair<int, int> all[] = {{300, 7}, {1000, 7}, {3000, 7}, {3000, 14}};
+    for (const auto &[channels, days] : all)
+        b->Args({channels, days});
+}
+
+BENCHMARK(BM_XmllintStream)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Import)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {

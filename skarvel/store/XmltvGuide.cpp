@@ -279,6 +279,8 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 
 TXmltvGuide::TXmltvGuide(const TOptions &options) : options_(options)
 {
+    // Positions in the text are 32 bits.
+    options_.maxGuideBytes = qMin<qint64>(options_.maxGuideBytes, std::numeric_limits<quint32>::max());
 }
 
 bool TXmltvGuide::ReadFile(const QString &path, QString *error, const TProgress &progress)
@@ -445,7 +447,7 @@ int TXmltvGuide::ChannelIndexOf(QStringView id)
     auto it = byId_.constFind(key);
     if (it == byId_.constEnd()) {
         it = byId_.insert(key, int(channels_.size()));
-        channels_.append({key, key, QString(), QByteArray(), {}});
+        channels_.append({key, key, QString(), {}});
     }
     lastChannel_ = *it;
     return lastChannel_;
@@ -564,19 +566,27 @@ bool TXmltvGuide::ReadProgramme(QXmlStreamReader &reader, QString *why)
     const qint64 day = floorDiv(broadcastUtc + OffsetAt(broadcastUtc), SecondsPerDay) + UnixEpochJulianDay;
     const qint64 secondOfDay = local - floorDiv(local, SecondsPerDay) * SecondsPerDay;
 
-    TChannel &channel = channels_[channelIndex];
-    const TProgramme p{utc, qint32(day), quint32(channel.text.size())};
     const int hh = int(secondOfDay / 3600);
     const int mm = int(secondOfDay % 3600 / 60);
     const char time[] = {char('0' + hh / 10), char('0' + hh % 10), ':', char('0' + mm / 10), char('0' + mm % 10), ' '};
-    channel.text.append(time, sizeof time);
-    channel.text += title.isEmpty() ? QByteArray("-") : ToCp1251(title);
-    channel.text += '\n';
+    QByteArray lines(time, sizeof time);
+    lines += title.isEmpty() ? QByteArray("-") : ToCp1251(title);
+    lines += '\n';
     // A description must never read as a separator or a programme line.
     const QByteArray descBytes = ToCp1251(desc);
     if (!descBytes.trimmed().isEmpty())
-        channel.text += notATime(descBytes);
-    channel.text += '\n';
+        lines += notATime(descBytes);
+    lines += '\n';
+    // Entities a guide declares can make text longer than the XML it stands
+    // in; what is kept stays within the guide's bound all the same.
+    if (text_.Size() + lines.size() > options_.maxGuideBytes) {
+        *why = Messages::Say("the programmes' texts come to more than %1 MB",
+                             "тексты передач занимают больше %1 МБ")
+                   .arg(options_.maxGuideBytes / (1024 * 1024));
+        return false;
+    }
+    TChannel &channel = channels_[channelIndex];
+    const TProgramme p{utc, qint32(day), text_.Append(lines)};
     channel.programmes.append(p);
 
     const QDate monday = WeekNaming::MondayOf(QDate::fromJulianDay(day));
@@ -611,7 +621,6 @@ void TXmltvGuide::FinishChannels()
         std::stable_sort(c.programmes.begin(), c.programmes.end(),
                          [](const TProgramme &a, const TProgramme &b) { return a.start < b.start; });
         c.programmes.squeeze();
-        c.text.squeeze();
     }
 }
 
@@ -655,16 +664,51 @@ QByteArray TXmltvGuide::ListingOf(const TWeekChannel &week, const QDate &monday)
         while (p != channel.programmes.cend() && p->day < day)
             ++p;
         for (; p != channel.programmes.cend() && p->day == day; ++p) {
-            const char *line = channel.text.constData() + p->at;
-            const char *lineEnd = static_cast<const char *>(std::memchr(line, '\n', size_t(channel.text.size() - p->at)));
-            put(QByteArrayView(line, lineEnd));
-            const char *desc = lineEnd + 1;
-            const char *descEnd = static_cast<const char *>(std::memchr(desc, '\n', size_t(channel.text.constEnd() - desc)));
-            if (descEnd != desc)
-                put(QByteArrayView(desc, descEnd));
+            QByteArray scratch;
+            const QByteArrayView line = text_.LineAt(p->at, &scratch);
+            put(line);
+            const QByteArrayView desc = text_.LineAt(p->at + quint32(line.size()) + 1, &scratch);
+            if (!desc.isEmpty())
+                put(desc);
         }
     }
     return out;
+}
+
+quint32 TXmltvGuide::TText::Append(QByteArrayView bytes)
+{
+    const quint32 at = quint32(size_);
+    while (!bytes.isEmpty()) {
+        if (blocks_.isEmpty() || blocks_.last().size() == BlockSize) {
+            blocks_.append(QByteArray());
+            blocks_.last().reserve(BlockSize);
+        }
+        QByteArray &block = blocks_.last();
+        const qsizetype n = qMin(bytes.size(), BlockSize - block.size());
+        block.append(bytes.first(n));
+        bytes = bytes.sliced(n);
+        size_ += n;
+    }
+    return at;
+}
+
+QByteArrayView TXmltvGuide::TText::LineAt(quint32 at, QByteArray *scratch) const
+{
+    qsizetype block = qsizetype(at / BlockSize);
+    qsizetype from = qsizetype(at % BlockSize);
+    const QByteArray &first = blocks_.at(block);
+    const qsizetype end = first.indexOf('\n', from);
+    if (end >= 0)
+        return QByteArrayView(first).sliced(from, end - from);
+    // The line goes on in the next blocks.
+    scratch->clear();
+    for (;; ++block, from = 0) {
+        const QByteArray &b = blocks_.at(block);
+        const qsizetype stop = b.indexOf('\n', from);
+        scratch->append(QByteArrayView(b).sliced(from, (stop < 0 ? b.size() : stop) - from));
+        if (stop >= 0)
+            return *scratch;
+    }
 }
 
 QString TXmltvGuide::WeekLabel(const QDate &monday)

@@ -96,13 +96,13 @@ public:
 
 private:
     // A programme as the listing writes it: its line "HH:mm title" and its
-    // description line (empty for none) in the channel's text, each ended by
-    // "\n", which neither can hold.
+    // description line (empty for none), each ended by "\n", which neither
+    // can hold, kept in the guide's text.
     struct TProgramme
     {
         qint64 start;   // seconds since 1970 UTC: the order within the channel
         qint32 day;     // the broadcast day, as a Julian day
-        quint32 at;     // where its lines start in the channel's text
+        quint32 at;     // where its lines start in the text
     };
 
     struct TChannel
@@ -110,8 +110,26 @@ private:
         QString id;
         QString name;
         QString fileName;
-        QByteArray text;
         QList<TProgramme> programmes;
+    };
+
+    // The programmes' lines, one after the other in blocks that never move
+    // or grow: the text takes what it needs and no more while the guide is
+    // read. Smaller than the XML it comes from, so positions fit 32 bits
+    // within the guide's bound.
+    class TText
+    {
+    public:
+        quint32 Append(QByteArrayView bytes);
+        // The bytes from the position up to the next "\n"; scratch holds
+        // them when they cross a block.
+        QByteArrayView LineAt(quint32 at, QByteArray *scratch) const;
+        qint64 Size() const { return size_; }
+
+    private:
+        static constexpr qsizetype BlockSize = 1 << 20;
+        QList<QByteArray> blocks_;
+        qint64 size_ = 0;
     };
 
     bool Parse(QIODevice *device, QString *error);
@@ -126,6 +144,7 @@ private:
 
     TOptions options_;
     QList<TChannel> channels_;
+    TText text_;
     QHash<QString, int> byId_;
     int lastChannel_ = -1;
     QMap<QDate, bool> weeks_;   // Mondays of the weeks with programmes

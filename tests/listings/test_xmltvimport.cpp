@@ -584,20 +584,31 @@ void TestXmltvImport::onlyRegularFilesAreRead()
 
 void TestXmltvImport::guidePastTheBoundIsRefused_data()
 {
-    QTest::addColumn<bool>("packed");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("gzip bomb") << true << "larger than 1 MB of XML";
-    QTest::newRow("plain file") << false << "larger than 1048576 bytes";
+    QTest::newRow("gzip bomb") << "packed" << "larger than 1 MB of XML";
+    QTest::newRow("plain file") << "plain" << "larger than 1048576 bytes";
+    QTest::newRow("entities") << "entities" << "texts come to more than 1 MB";
 }
 
 void TestXmltvImport::guidePastTheBoundIsRefused()
 {
-    QFETCH(bool, packed);
+    QFETCH(QString, kind);
     QFETCH(QString, message);
-    // A well-formed guide that goes on and on: 4 MB of blanks pack into a few kB.
-    const QByteArray xml = guideXml.chopped(6) + QByteArray(4 << 20, ' ') + "</tv>\n";
-    const QString path = packed ? writeGzip(work.path(), xml) : writeGuide(work.path(), xml);
-    QVERIFY(!packed || QFileInfo(path).size() < 64 * 1024);
+    QString path;
+    if (kind == QLatin1String("entities")) {
+        // A few kB of XML whose one entity, used over and over, makes megabytes of titles.
+        QByteArray xml = "<!DOCTYPE tv [<!ENTITY e \"" + QByteArray(1000, 'e') + "\">]>\n<tv>\n";
+        for (int i = 0; i < 300; ++i)
+            xml += "<programme start=\"20261214100000 +0300\" channel=\"c\"><title>" + QByteArray("&e;").repeated(10) +
+                   "</title></programme>\n";
+        path = writeGuide(work.path(), xml + "</tv>\n");
+    } else {
+        // A well-formed guide that goes on and on: 4 MB of blanks pack into a few kB.
+        const QByteArray xml = guideXml.chopped(6) + QByteArray(4 << 20, ' ') + "</tv>\n";
+        path = kind == QLatin1String("packed") ? writeGzip(work.path(), xml) : writeGuide(work.path(), xml);
+        QVERIFY(kind != QLatin1String("packed") || QFileInfo(path).size() < 64 * 1024);
+    }
 
     TTempProgramDir dir;
     dir.WriteLines("dats.dat", {"14.12.2026"});
@@ -615,6 +626,12 @@ void TestXmltvImport::guidePastTheBoundIsRefused()
     options.maxGuideBytes = 8 << 20;
     TXmltvImport roomy(options);
     QCOMPARE(roomy.Run(path, &outputs, &error), TXmltvImport::TResult::Done);
+    if (kind == QLatin1String("entities")) {
+        // Lines that cross the blocks the import keeps its text in come out whole.
+        const QList<QByteArray> lines = TextFile::SplitLines(dir.Read("14122026/c.txt"));
+        QCOMPARE(lines.size(), 2 + 7 + 300);
+        QCOMPARE(QSet<QByteArray>(lines.begin() + 3, lines.begin() + 303), QSet<QByteArray>{"10:00 " + QByteArray(10000, 'e')});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestXmltvImport)
