@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TextFile {
@@ -74,6 +75,67 @@ bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
     if (!readAll(path, &data, error))
         return false;
     *lines = SplitLines(data);
+    return true;
+}
+
+bool OpenRegularFile(const QString &path, qint64 maxBytes, QFile *file, QString *error)
+{
+    // Non-blocking, so opening a FIFO returns at once and fstat can refuse it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = describe(path, errno == ENOENT ? Messages::Say("File not found", "Файл не найден")
+                                                    : Messages::Say("Cannot read file", "Не удается прочитать файл"));
+        return false;
+    }
+    struct stat st = {};
+    QString why;
+    if (::fstat(fd, &st) != 0)
+        why = Messages::Say("Cannot read file", "Не удается прочитать файл");
+    else if (!S_ISREG(st.st_mode))
+        why = Messages::Say("Cannot read file, it is not a regular file",
+                            "Не удается прочитать файл, это не обычный файл");
+    else if (st.st_size > maxBytes)
+        why = Messages::Say("Cannot read file larger than %1 bytes", "Не удается прочитать файл больше %1 байт")
+                  .arg(maxBytes);
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+             !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        why = Messages::Say("Cannot read file", "Не удается прочитать файл");
+    if (why.isEmpty())
+        return true;
+    if (!file->isOpen())
+        ::close(fd);
+    if (error)
+        *error = describe(path, why);
+    return false;
+}
+
+bool ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray *data, QString *error)
+{
+    QFile f;
+    if (!OpenRegularFile(path, maxBytes, &f, error))
+        return false;
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 n = f.read(chunk, sizeof chunk);
+        if (n < 0) {
+            if (error)
+                *error = describe(path, Messages::Say("Cannot read file", "Не удается прочитать файл"));
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + n > maxBytes) {
+            if (error)
+                *error = describe(path, Messages::Say("Cannot read file larger than %1 bytes",
+                                                      "Не удается прочитать файл больше %1 байт")
+                                            .arg(maxBytes));
+            return false;
+        }
+        bytes.append(chunk, qsizetype(n));
+    }
+    *data = bytes;
     return true;
 }
 

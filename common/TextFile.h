@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class QFile;
+
 // Text files of the program: 8-bit Windows-1251 bytes, CR LF written,
 // CR LF or a lone LF read as a line end. Contents stay bytes; they are
 // decoded only where text is shown.
@@ -15,6 +17,13 @@ QList<QByteArray> SplitLines(const QByteArray &data);
 // Reads the whole file and splits it. On failure returns false and sets error
 // to a message that names the file.
 bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error);
+
+// Opens the file for reading only when it is a regular file of at most
+// maxBytes: a FIFO, a device or a directory is refused at once, never waited
+// on or read without end. False with a message that names the file.
+bool OpenRegularFile(const QString &path, qint64 maxBytes, QFile *file, QString *error);
+// OpenRegularFile, then the whole file (still at most maxBytes, should it grow meanwhile).
+bool ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray *data, QString *error);
 
 // ReadLines and DecodeLines in one: the file is decoded once as a whole, then
 // split by the same rules (the line ends are the same bytes in Windows-1251).

@@ -57,10 +57,10 @@ TLinksMenuPlan PlanMenu(const QStringList &lines)
 
 bool ReadLines(const QString &path, QStringList *lines, QString *error)
 {
-    QList<QByteArray> raw;
-    if (!TextFile::ReadLines(path, &raw, error))
+    QByteArray data;
+    if (!TextFile::ReadRegularFile(path, MaxFileBytes, &data, error))
         return false;
-    *lines = TextFile::DecodeLines(raw);
+    *lines = TextFile::DecodeLines(TextFile::SplitLines(data));
     return true;
 }
 

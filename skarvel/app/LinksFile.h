@@ -37,7 +37,11 @@ struct TLinksMenuPlan
 };
 TLinksMenuPlan PlanMenu(const QStringList &lines);
 
-// The file's lines, decoded; false with an error naming the file.
+// A links file is a few lines edited by hand; anything larger is not one.
+constexpr qint64 MaxFileBytes = 1024 * 1024;
+
+// The file's lines, decoded; false with an error naming the file. Only a
+// regular file of at most MaxFileBytes is read (never a FIFO or a device).
 bool ReadLines(const QString &path, QStringList *lines, QString *error);
 
 // The address (text after the second "|") of the first line tagged exactly "s"

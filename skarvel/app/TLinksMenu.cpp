@@ -42,6 +42,11 @@ TLinksMenu::TLinksMenu(QMenuBar *bar, TSettingsStore &store, QWidget *owner)
 
     N14 = bar->addMenu(QString());
     N14->setObjectName(QStringLiteral("N14"));
+    // Built once, when first opened.
+    connect(N14, &QMenu::aboutToShow, this, [this] {
+        if (!linksFileMenuBuilt_)
+            BuildLinksFileMenu();
+    });
 
     N6 = bar->addMenu(QString());
     N6->setObjectName(QStringLiteral("N6"));
@@ -116,12 +121,17 @@ void TLinksMenu::N7Click()
 void TLinksMenu::BuildLinksFileMenu()
 {
     N14->clear();
+    linksFileMenuBuilt_ = true;
     const QString path = QLatin1String(LinksFile::FileName);
     QStringList lines;
     QString error;
-    // A missing or unreadable file leaves the menu empty, without a message.
-    if (!QFile::exists(path) || !LinksFile::ReadLines(path, &lines, &error))
+    // A missing file leaves the menu empty, without a message.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return;
+    if (!LinksFile::ReadLines(path, &lines, &error)) {
+        TDialogs::Error(owner_, error);
+        return;
+    }
     const LinksFile::TLinksMenuPlan plan = LinksFile::PlanMenu(lines);
     auto addItem = [this](QMenu *menu, const QString &caption) {
         QAction *item = menu->addAction(LinksFile::MenuText(caption));

@@ -52,8 +52,11 @@ public:
     void N8Click();
     void N7Click();
 
-    // Fills N14 from "links" once, at start-up; without the file it stays empty.
+    // Fills N14 from "links"; without the file it stays empty, a file that
+    // cannot be read leaves it empty with the reason shown. The window calls
+    // it when N14 is first opened, so no file can hold up the start-up.
     void BuildLinksFileMenu();
+    bool LinksFileMenuBuilt() const { return linksFileMenuBuilt_; }
     // The handler of every entry built from the file.
     void LinkItemClick(const QString &caption);
     // Captions in the language in force.
@@ -66,4 +69,5 @@ private:
 
     TSettingsStore &store_;
     QWidget *owner_;
+    bool linksFileMenuBuilt_ = false;
 };

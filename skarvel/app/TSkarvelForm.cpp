@@ -152,7 +152,6 @@ void TSkarvelForm::FormCreate()
 
     folderReadOnly_ = !WeekStore::StoreFolderWritable();
     FirstRunOrRestore();
-    BuildLinksMenu();
     font_->Apply(settings_);
     ApplyStartupLanguage();
     if (folderReadOnly_)
@@ -216,11 +215,6 @@ void TSkarvelForm::TellReadOnlyFolder()
                             "передач, поправок времени и удаления недель или каналов нужна папка, доступная для "
                             "записи.")
                   .arg(QDir::toNativeSeparators(QDir::currentPath())));
-}
-
-void TSkarvelForm::BuildLinksMenu()
-{
-    LinksMenu->BuildLinksFileMenu();
 }
 
 void TSkarvelForm::ApplyStartupLanguage()

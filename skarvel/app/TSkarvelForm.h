@@ -123,7 +123,6 @@ private:
     void FirstRunOrRestore();
     // Once at start, when the program folder cannot be written: what still works.
     void TellReadOnlyFolder();
-    void BuildLinksMenu();
     void ApplyStartupLanguage();
     bool FillWeekList();
     // The labels of the week list, in its order.

@@ -1,35 +1,221 @@
 #include "skarvel/store/XmltvGuide.h"
 
+#include "common/Messages.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cctype>
+#include <cstring>
 #include <zlib.h>
 
 namespace {
 
-const QHash<char16_t, char> &cp1251Table()
+// Windows-1251 byte of every UTF-16 unit, looked up directly: conversion
+// runs once per character of the guide. 0 marks a character the code page
+// lacks (U+0000 itself is byte 0, and never in XML).
+struct TCp1251Table
 {
-    static const QHash<char16_t, char> table = [] {
-        QHash<char16_t, char> t;
+    std::array<uchar, 65536> byteOf{};
+
+    TCp1251Table()
+    {
         QStringDecoder decoder("windows-1251");
         for (int b = 0; b < 256; ++b) {
-            const char c = char(b);
-            const QString s = decoder(QByteArray(1, c));
+            const QString s = decoder(QByteArray(1, char(b)));
             if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter)
-                t.insert(s.at(0).unicode(), c);
+                byteOf[s.at(0).unicode()] = uchar(b);
         }
-        return t;
-    }();
+    }
+    bool Has(char16_t c) const { return c == 0 || byteOf[c] != 0; }
+};
+
+const TCp1251Table &cp1251Table()
+{
+    static const TCp1251Table table;
     return table;
 }
+
+constexpr qint64 SecondsPerDay = 86400;
+constexpr qint64 UnixEpochJulianDay = 2440588;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// Digits of an XMLTV time; false unless all are ASCII digits.
+bool digitsAt(QStringView text, qsizetype from, int count, int *value)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text.at(from + i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + int(c - u'0');
+    }
+    *value = v;
+    return true;
+}
+
+struct TXmltvTime
+{
+    QDate date;
+    QTime time;
+    int offset = 0;   // seconds east of UTC
+};
+
+// "YYYYMMDDhhmm[ss] [+hhmm|-hhmm|UTC|GMT|Z]", blanks around it allowed.
+bool parseXmltvTime(QStringView text, TXmltvTime *out)
+{
+    text = text.trimmed();
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    if (text.size() < 12 || !digitsAt(text, 0, 4, &y) || !digitsAt(text, 4, 2, &mo) || !digitsAt(text, 6, 2, &d) ||
+        !digitsAt(text, 8, 2, &h) || !digitsAt(text, 10, 2, &mi))
+        return false;
+    qsizetype at = 12;
+    if (text.size() >= 14 && digitsAt(text, 12, 2, &sec))
+        at = 14;
+    while (at < text.size() && text.at(at).isSpace())
+        ++at;
+    const QStringView zone = text.mid(at);
+    int offset = 0;
+    if (zone.size() == 5 && (zone.at(0) == u'+' || zone.at(0) == u'-')) {
+        int hh = 0, mm = 0;
+        if (!digitsAt(zone, 1, 2, &hh) || !digitsAt(zone, 3, 2, &mm) || hh > 14 || mm > 59)
+            return false;
+        offset = (hh * 3600 + mm * 60) * (zone.at(0) == u'-' ? -1 : 1);
+    } else if (!zone.isEmpty() && zone != u"UTC" && zone != u"GMT" && zone != u"Z") {
+        return false;
+    }
+    out->date = QDate(y, mo, d);
+    out->time = QTime(h, mi, sec);
+    out->offset = offset;
+    return out->date.isValid() && out->time.isValid();
+}
+
+// The guide file as the XML reader sees it: the bytes of the file, unpacked
+// on the way when it is gzip, never more than the bound; each read reports
+// progress on the file, which can stop it. Stopping ends the data, and the
+// reason stays here for the message.
+class TGuideSource : public QIODevice
+{
+public:
+    enum class TStop { None, Cancelled, TooLarge, Damaged, Unreadable };
+
+    TGuideSource(QIODevice *in, qint64 limit, const TXmltvGuide::TProgress &progress)
+        : in_(in), limit_(limit), progress_(progress)
+    {
+    }
+    ~TGuideSource() override
+    {
+        if (packed_)
+            inflateEnd(&z_);
+    }
+
+    bool Begin()
+    {
+        // The gzip magic, whatever the name ends in.
+        const QByteArray head = in_->peek(2);
+        if (head.size() == 2 && uchar(head.at(0)) == 0x1f && uchar(head.at(1)) == 0x8b) {
+            if (inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK)
+                return false;
+            packed_ = true;
+        }
+        return open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool Packed() const { return packed_; }
+    TStop Stopped() const { return stop_; }
+    bool isSequential() const override { return true; }
+
+    // Reads what is left, so a packed guide is checked to its end marker.
+    void Drain()
+    {
+        char sink[64 * 1024];
+        while (read(sink, sizeof sink) > 0) {
+        }
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (stop_ != TStop::None || ended_)
+            return 0;
+        const qint64 n = packed_ ? Inflate(data, qMin<qint64>(maxSize, 1 << 20)) : in_->read(data, maxSize);
+        if (n < 0) {
+            if (stop_ == TStop::None)
+                stop_ = TStop::Unreadable;
+            return 0;
+        }
+        if (n == 0)
+            ended_ = true;
+        unpacked_ += n;
+        if (unpacked_ > limit_) {
+            stop_ = TStop::TooLarge;
+            return 0;
+        }
+        if (progress_ && !progress_(in_->pos(), in_->size())) {
+            stop_ = TStop::Cancelled;
+            return 0;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    // Up to maxSize unpacked bytes; 0 after the stream's end marker, -1 when
+    // the stream is damaged or cut short.
+    qint64 Inflate(char *data, qint64 maxSize)
+    {
+        if (streamEnd_)
+            return 0;
+        z_.next_out = reinterpret_cast<Bytef *>(data);
+        z_.avail_out = uInt(maxSize);
+        while (z_.avail_out == uInt(maxSize)) {
+            if (z_.avail_in == 0) {
+                const qint64 got = in_->read(input_, sizeof input_);
+                if (got <= 0) {
+                    stop_ = got < 0 ? TStop::Unreadable : TStop::Damaged;
+                    return -1;
+                }
+                z_.next_in = reinterpret_cast<Bytef *>(input_);
+                z_.avail_in = uInt(got);
+            }
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END) {
+                streamEnd_ = true;
+                break;
+            }
+            if ((rc != Z_OK && rc != Z_BUF_ERROR) || (rc == Z_BUF_ERROR && z_.avail_in != 0)) {
+                stop_ = TStop::Damaged;
+                return -1;
+            }
+        }
+        return maxSize - z_.avail_out;
+    }
+
+    QIODevice *in_;
+    qint64 limit_;
+    TXmltvGuide::TProgress progress_;
+    bool packed_ = false;
+    bool streamEnd_ = false;
+    bool ended_ = false;
+    z_stream z_{};
+    char input_[64 * 1024];
+    qint64 unpacked_ = 0;
+    TStop stop_ = TStop::None;
+};
 
 // Letters that have no decomposition into a Windows-1251 letter.
 QString nearEquivalent(char16_t c)
@@ -90,67 +276,95 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 
 } // namespace
 
-bool TXmltvGuide::ReadFile(const QString &path, QByteArray *xml, QString *error)
+
+TXmltvGuide::TXmltvGuide(const TOptions &options) : options_(options)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    // The gzip magic, whatever the name ends in; Qt's qUncompress reads only
-    // its own zlib framing, so zlib unpacks it.
-    if (bytes.size() < 2 || uchar(bytes.at(0)) != 0x1f || uchar(bytes.at(1)) != 0x8b) {
-        *xml = bytes;
-        return true;
-    }
-    // Far beyond any real guide; keeps a hostile archive from filling memory.
-    constexpr qsizetype limit = qsizetype(512) * 1024 * 1024;
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
-        *error = QStringLiteral("cannot unpack %1").arg(path);
-        return false;
-    }
-    QByteArray out;
-    char chunk[64 * 1024];
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    z.avail_in = uInt(bytes.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef *>(chunk);
-        z.avail_out = sizeof chunk;
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc == Z_OK || rc == Z_STREAM_END)
-            out.append(chunk, qsizetype(sizeof chunk - z.avail_out));
-        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0)
-            rc = Z_BUF_ERROR;   // the stream ends before its end marker
-        if (out.size() > limit)
-            rc = Z_MEM_ERROR;
-    }
-    inflateEnd(&z);
-    if (rc != Z_STREAM_END) {
-        *error = rc == Z_MEM_ERROR ? QStringLiteral("%1 unpacks to more than 512 MB").arg(path)
-                                   : QStringLiteral("%1 is a damaged gzip file").arg(path);
-        return false;
-    }
-    *xml = out;
-    return true;
+    // Positions in the text are 32 bits.
+    options_.maxGuideBytes = qMin<qint64>(options_.maxGuideBytes, std::numeric_limits<quint32>::max());
 }
 
-QByteArray TXmltvGuide::ToCp1251(const QString &text)
+bool TXmltvGuide::ReadFile(const QString &path, QString *error, const TProgress &progress)
 {
-    const auto &table = cp1251Table();
+    QFile file;
+    if (!TextFile::OpenRegularFile(path, options_.maxGuideBytes, &file, error))
+        return false;
+    TGuideSource source(&file, options_.maxGuideBytes, progress);
+    if (!source.Begin()) {
+        *error = Messages::Say("cannot read %1", "не удается прочитать %1").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (progress && !progress(0, file.size())) {
+        cancelled_ = true;
+        *error = QStringLiteral("cancelled");
+        return false;
+    }
+    QString why;
+    bool ok = Parse(&source, &why);
+    if (ok && source.Packed())
+        source.Drain();
+    const QString name = QDir::toNativeSeparators(path);
+    switch (source.Stopped()) {
+    case TGuideSource::TStop::None:
+        if (!ok)
+            *error = QStringLiteral("%1:%2").arg(name, why);
+        return ok;
+    case TGuideSource::TStop::Cancelled:
+        cancelled_ = true;
+        *error = QStringLiteral("cancelled");
+        break;
+    case TGuideSource::TStop::TooLarge:
+        *error = Messages::Say("%1 is larger than %2 MB of XML, more than a TV guide can be",
+                               "%1 больше %2 МБ XML, больше, чем бывает телегид")
+                     .arg(name)
+                     .arg(options_.maxGuideBytes / (1024 * 1024));
+        break;
+    case TGuideSource::TStop::Damaged:
+        *error = Messages::Say("%1 is a damaged gzip file", "%1 - поврежденный файл gzip").arg(name);
+        break;
+    case TGuideSource::TStop::Unreadable:
+        *error = Messages::Say("cannot read %1: %2", "не удается прочитать %1: %2").arg(name, file.errorString());
+        break;
+    }
+    return false;
+}
+
+bool TXmltvGuide::Read(const QByteArray &xml, QString *error, const TProgress &progress)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    TGuideSource source(&buffer, options_.maxGuideBytes, progress);
+    if (!source.Begin()) {
+        *error = QStringLiteral("cannot read the guide");
+        return false;
+    }
+    if (progress && !progress(0, xml.size())) {
+        cancelled_ = true;
+        *error = QStringLiteral("cancelled");
+        return false;
+    }
+    const bool ok = Parse(&source, error);
+    if (source.Stopped() == TGuideSource::TStop::Cancelled) {
+        cancelled_ = true;
+        *error = QStringLiteral("cancelled");
+        return false;
+    }
+    if (source.Stopped() != TGuideSource::TStop::None) {
+        *error = QStringLiteral("the guide is damaged or too large");
+        return false;
+    }
+    return ok;
+}
+
+QByteArray TXmltvGuide::ToCp1251(QStringView text)
+{
+    const TCp1251Table &table = cp1251Table();
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const auto hit = table.constFind(c.unicode());
-        if (hit != table.constEnd()) {
-            out += hit.value();
+        if (table.Has(c.unicode())) {
+            out += char(table.byteOf[c.unicode()]);
             continue;
         }
         ++replaced_;
@@ -163,13 +377,13 @@ QByteArray TXmltvGuide::ToCp1251(const QString &text)
         QString near = nearEquivalent(c.unicode());
         if (near.isEmpty() && original.size() == 1) {
             for (QChar part : original.normalized(QString::NormalizationForm_KD))
-                if (part.category() != QChar::Mark_NonSpacing && table.contains(part.unicode()))
+                if (part.category() != QChar::Mark_NonSpacing && table.Has(part.unicode()))
                     near += part;
         }
         if (near.isEmpty())
             near = QStringLiteral("?");
         for (QChar n : near)
-            out += table.value(n.unicode(), '?');
+            out += table.Has(n.unicode()) ? char(table.byteOf[n.unicode()]) : '?';
     }
     return out;
 }
@@ -186,27 +400,12 @@ QTimeZone TXmltvGuide::ZoneFrom(const QString &text)
     return QTimeZone(text.toUtf8());
 }
 
-QDateTime TXmltvGuide::ParseXmltvTime(const QString &text)
+QDateTime TXmltvGuide::ParseXmltvTime(QStringView text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(\\d{2})?\\s*([+-]\\d{4}|UTC|GMT|Z)?$"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    TXmltvTime t;
+    if (!parseXmltvTime(text, &t))
         return QDateTime();
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    const QString zone = m.captured(7);
-    int offset = 0;
-    if (zone.startsWith(QLatin1Char('+')) || zone.startsWith(QLatin1Char('-'))) {
-        const int hh = zone.mid(1, 2).toInt();
-        const int mm = zone.mid(3, 2).toInt();
-        if (hh > 14 || mm > 59)
-            return QDateTime();
-        offset = (hh * 3600 + mm * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
-    }
-    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+    return QDateTime(t.date, t.time, Qt::OffsetFromUTC, t.offset);
 }
 
 QString TXmltvGuide::FileNameFor(const QString &id)
@@ -227,36 +426,67 @@ QString TXmltvGuide::FileNameFor(const QString &id)
         base.remove(0, 1);
     while (base.endsWith(QLatin1Char('.')) || base.endsWith(QLatin1Char('_')))
         base.chop(1);
+    // Only an id made of the name's own characters is its own name ("_" is
+    // not one of them); every other id, whose name alone could be another
+    // id's, is told apart by a digest. Names never differ by case alone.
+    if (base == id && base.size() <= 60 && !id.contains(QLatin1Char('_')))
+        return base + QStringLiteral(".txt");
     base = base.left(60);
     if (base.isEmpty())
         base = QStringLiteral("channel");
-    return base + QStringLiteral(".txt");
+    const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return base + QLatin1Char('_') + QLatin1String(digest) + QStringLiteral(".txt");
 }
 
-bool TXmltvGuide::Read(const QByteArray &xml, QString *error, const TProgress &progress)
+int TXmltvGuide::ChannelIndexOf(QStringView id)
 {
-    QXmlStreamReader reader(xml);
-    QHash<QString, int> byId;
+    // Guides list a channel's programmes together: most lookups are the last one.
+    if (lastChannel_ >= 0 && channels_.at(lastChannel_).id == id)
+        return lastChannel_;
+    const QString key = id.toString();
+    auto it = byId_.constFind(key);
+    if (it == byId_.constEnd()) {
+        it = byId_.insert(key, int(channels_.size()));
+        channels_.append({key, key, QString(), {}});
+    }
+    lastChannel_ = *it;
+    return lastChannel_;
+}
+
+int TXmltvGuide::OffsetAt(qint64 utcSeconds)
+{
+    if (utcSeconds >= offsetFrom_ && utcSeconds < offsetUntil_)
+        return offset_;
+    // A zone's offset changes only at its transitions: one lookup serves
+    // every programme up to the next one.
+    const QTimeZone &zone = options_.zone;
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC);
+    offset_ = zone.offsetFromUtc(at);
+    offsetFrom_ = utcSeconds;
+    offsetUntil_ = utcSeconds + 1;
+    if (!zone.hasTransitions()) {
+        offsetFrom_ = std::numeric_limits<qint64>::min();
+        offsetUntil_ = std::numeric_limits<qint64>::max();
+        return offset_;
+    }
+    const QTimeZone::OffsetData before = zone.previousTransition(at.addSecs(1));
+    const QTimeZone::OffsetData after = zone.nextTransition(at);
+    offsetFrom_ = before.atUtc.isValid() ? before.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    offsetUntil_ = after.atUtc.isValid() ? after.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    if (offsetFrom_ > utcSeconds || offsetUntil_ <= utcSeconds) {
+        offsetFrom_ = utcSeconds;
+        offsetUntil_ = utcSeconds + 1;
+    }
+    return offset_;
+}
+
+bool TXmltvGuide::Parse(QIODevice *device, QString *error)
+{
+    QXmlStreamReader reader(device);
     auto fail = [&](const QString &why) {
         *error = QStringLiteral("%1:%2: %3").arg(reader.lineNumber()).arg(reader.columnNumber()).arg(why);
         return false;
     };
-    auto channelFor = [&](const QString &id) -> TChannel & {
-        auto it = byId.constFind(id);
-        if (it == byId.constEnd()) {
-            it = byId.insert(id, int(channels_.size()));
-            channels_.append({id, id, QString(), {}});
-        }
-        return channels_[*it];
-    };
-
-    const qint64 total = xml.size();
-    int sinceReport = 0;
-    if (progress && !progress(0, total)) {
-        cancelled_ = true;
-        *error = QStringLiteral("cancelled");
-        return false;
-    }
 
     if (!reader.readNextStartElement())
         return fail(reader.hasError() ? reader.errorString() : QStringLiteral("empty document"));
@@ -268,50 +498,23 @@ bool TXmltvGuide::Read(const QByteArray &xml, QString *error, const TProgress &p
             const QString id = reader.attributes().value(QLatin1String("id")).toString();
             if (id.isEmpty())
                 return fail(QStringLiteral("<channel> without an id"));
-            TChannel &channel = channelFor(id);
+            const int channel = ChannelIndexOf(id);
             bool named = false;
             while (reader.readNextStartElement()) {
                 if (reader.name() == QLatin1String("display-name") && !named) {
                     const QString name = oneLine(reader.readElementText());
                     if (!name.isEmpty()) {
-                        channels_[byId.value(id)].name = name;
+                        channels_[channel].name = name;
                         named = true;
                     }
                 } else {
                     reader.skipCurrentElement();
                 }
             }
-            Q_UNUSED(channel);
         } else if (reader.name() == QLatin1String("programme")) {
-            const QString startText = reader.attributes().value(QLatin1String("start")).toString();
-            const QString id = reader.attributes().value(QLatin1String("channel")).toString();
-            if (id.isEmpty())
-                return fail(QStringLiteral("<programme> without a channel"));
-            const QDateTime start = ParseXmltvTime(startText);
-            if (!start.isValid())
-                return fail(QStringLiteral("<programme> with an unreadable start time \"%1\"").arg(startText));
-            TProgramme p;
-            p.start = start.toTimeZone(options_.zone);
-            p.day = BroadcastDate(p.start);
-            while (reader.readNextStartElement()) {
-                if (reader.name() == QLatin1String("title") && p.title.isEmpty())
-                    p.title = oneLine(reader.readElementText());
-                else if (reader.name() == QLatin1String("desc") && p.desc.isEmpty())
-                    p.desc = oneLine(reader.readElementText());
-                else
-                    reader.skipCurrentElement();
-            }
-            weeks_.insert(WeekNaming::MondayOf(p.day), true);
-            channelFor(id).programmes.append(std::move(p));
-            ++programmeCount_;
-            if (progress && ++sinceReport == 256) {
-                sinceReport = 0;
-                if (!progress(qMin(reader.characterOffset(), total), total)) {
-                    cancelled_ = true;
-                    *error = QStringLiteral("cancelled");
-                    return false;
-                }
-            }
+            QString why;
+            if (!ReadProgramme(reader, &why))
+                return fail(why.isEmpty() ? reader.errorString() : why);
         } else {
             reader.skipCurrentElement();
         }
@@ -320,31 +523,114 @@ bool TXmltvGuide::Read(const QByteArray &xml, QString *error, const TProgress &p
         return fail(reader.errorString());
     if (programmeCount_ == 0)
         return fail(QStringLiteral("no <programme> in the file"));
+    FinishChannels();
+    return true;
+}
 
+bool TXmltvGuide::ReadProgramme(QXmlStreamReader &reader, QString *why)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QStringView id = attributes.value(QLatin1String("channel"));
+    if (id.isEmpty()) {
+        *why = QStringLiteral("<programme> without a channel");
+        return false;
+    }
+    const QStringView startText = attributes.value(QLatin1String("start"));
+    TXmltvTime start;
+    if (!parseXmltvTime(startText, &start)) {
+        *why = QStringLiteral("<programme> with an unreadable start time \"%1\"").arg(startText);
+        return false;
+    }
+    const qint64 utc = (start.date.toJulianDay() - UnixEpochJulianDay) * SecondsPerDay +
+                       start.time.msecsSinceStartOfDay() / 1000 - start.offset;
+    const int channelIndex = ChannelIndexOf(id);
+
+    QString title;
+    QString desc;
+    while (reader.readNextStartElement()) {
+        if (reader.name() == QLatin1String("title") && title.isEmpty())
+            title = oneLine(reader.readElementText());
+        else if (reader.name() == QLatin1String("desc") && desc.isEmpty())
+            desc = oneLine(reader.readElementText());
+        else
+            reader.skipCurrentElement();
+    }
+    if (reader.hasError())
+        return false;
+
+    // Shown in the listings' zone; the broadcast day runs from its morning
+    // hour to the same hour of the next day.
+    const qint64 local = utc + OffsetAt(utc);
+    const qint64 dayStartShift = qint64(options_.dayStartHour) * 3600;
+    const qint64 broadcastUtc = utc - dayStartShift;
+    const qint64 day = floorDiv(broadcastUtc + OffsetAt(broadcastUtc), SecondsPerDay) + UnixEpochJulianDay;
+    const qint64 secondOfDay = local - floorDiv(local, SecondsPerDay) * SecondsPerDay;
+
+    const int hh = int(secondOfDay / 3600);
+    const int mm = int(secondOfDay % 3600 / 60);
+    const char time[] = {char('0' + hh / 10), char('0' + hh % 10), ':', char('0' + mm / 10), char('0' + mm % 10), ' '};
+    QByteArray lines(time, sizeof time);
+    lines += title.isEmpty() ? QByteArray("-") : ToCp1251(title);
+    lines += '\n';
+    // A description must never read as a separator or a programme line.
+    const QByteArray descBytes = ToCp1251(desc);
+    if (!descBytes.trimmed().isEmpty())
+        lines += notATime(descBytes);
+    lines += '\n';
+    // Entities a guide declares can make text longer than the XML it stands
+    // in; what is kept stays within the guide's bound all the same.
+    if (text_.Size() + lines.size() > options_.maxGuideBytes) {
+        *why = Messages::Say("the programmes' texts come to more than %1 MB",
+                             "тексты передач занимают больше %1 МБ")
+                   .arg(options_.maxGuideBytes / (1024 * 1024));
+        return false;
+    }
+    TChannel &channel = channels_[channelIndex];
+    const TProgramme p{utc, qint32(day), text_.Append(lines)};
+    channel.programmes.append(p);
+
+    const QDate monday = WeekNaming::MondayOf(QDate::fromJulianDay(day));
+    if (!weeks_.contains(monday))
+        weeks_.insert(monday, true);
+    ++programmeCount_;
+    return true;
+}
+
+void TXmltvGuide::FinishChannels()
+{
     // Channels without programmes are not offered; names stay stable and unique.
+    byId_.clear();
+    lastChannel_ = -1;
     channels_.erase(std::remove_if(channels_.begin(), channels_.end(),
                                    [](const TChannel &c) { return c.programmes.isEmpty(); }),
                     channels_.end());
-    QHash<QString, int> used;
+    QSet<QString> used;
     for (TChannel &c : channels_) {
-        const QString name = FileNameFor(c.id);
+        QString name = FileNameFor(c.id);
+        // Different ids never share a name; should two digests still meet,
+        // the later channel is numbered rather than lose its listings.
+        for (int n = 2; used.contains(name.toLower()); ++n)
+            name = FileNameFor(c.id).chopped(4) + QStringLiteral("_%1.txt").arg(n);
+        used.insert(name.toLower());
+        c.fileName = name;
         // The name is the listing's first line: an id of blanks or line breaks
         // without a display name would make it a separator line and shift every day.
         c.name = oneLine(c.name);
         if (c.name.isEmpty())
-            c.name = name.chopped(4);
-        const int n = ++used[name];
-        c.fileName = n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.txt").arg(n);
+            c.name = ReadableName(name);
         std::stable_sort(c.programmes.begin(), c.programmes.end(),
                          [](const TProgramme &a, const TProgramme &b) { return a.start < b.start; });
+        c.programmes.squeeze();
     }
-    return true;
 }
 
-QDate TXmltvGuide::BroadcastDate(const QDateTime &start) const
+QString TXmltvGuide::ReadableName(const QString &fileName)
 {
-    // A broadcast day runs from its morning hour to the same hour of the next day.
-    return start.addSecs(-qint64(options_.dayStartHour) * 3600).date();
+    // The file name without ".txt" and without its digest.
+    QString name = fileName.chopped(4);
+    static const QRegularExpression digest(QStringLiteral("_[0-9a-f]{16}(_\\d+)?$"));
+    name.remove(digest);
+    return name;
 }
 
 QByteArray TXmltvGuide::NameBytes(const TChannel &channel)
@@ -353,35 +639,76 @@ QByteArray TXmltvGuide::NameBytes(const TChannel &channel)
     // become a blank, ":" or a digit only there.
     QByteArray name = ToCp1251(channel.name);
     if (name.trimmed().isEmpty())
-        name = channel.fileName.chopped(4).toLatin1();
+        name = ReadableName(channel.fileName).toLatin1();
     return name;
 }
 
-QList<QByteArray> TXmltvGuide::ListingFor(const TChannel &channel, const QDate &monday)
+QByteArray TXmltvGuide::ListingOf(const TWeekChannel &week, const QDate &monday)
 {
-    QList<QByteArray> lines;
+    const TChannel &channel = channels_.at(week.channel);
+    QByteArray out;
+    auto put = [&out](QByteArrayView line) {
+        out += line;
+        out += "\r\n";
+    };
     // Only programme lines may read as a time: the Now view reads every line
     // of a listing, header included, and "14.12.2026" would be 14:12 to it.
-    lines << notATime(NameBytes(channel))
-          << notATime(ToCp1251(QStringLiteral("%1 - %2").arg(monday.toString(QStringLiteral("dd.MM.yyyy")),
-                                                              monday.addDays(6).toString(QStringLiteral("dd.MM.yyyy")))));
+    put(notATime(NameBytes(channel)));
+    put(notATime(ToCp1251(QStringLiteral("%1 - %2").arg(monday.toString(QStringLiteral("dd.MM.yyyy")),
+                                                          monday.addDays(6).toString(QStringLiteral("dd.MM.yyyy"))))));
     // Programmes are sorted by start, so their broadcast days never go back.
     auto p = channel.programmes.cbegin();
-    for (int day = 0; day < 7; ++day) {
-        lines << QByteArray();
-        const QDate date = monday.addDays(day);
-        while (p != channel.programmes.cend() && p->day < date)
+    const qint64 first = monday.toJulianDay();
+    for (qint64 day = first; day < first + 7; ++day) {
+        put(QByteArrayView());
+        while (p != channel.programmes.cend() && p->day < day)
             ++p;
-        for (; p != channel.programmes.cend() && p->day == date; ++p) {
-            const QString title = p->title.isEmpty() ? QStringLiteral("-") : p->title;
-            lines << ToCp1251(p->start.time().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + title);
-            // A description must never read as a separator or a programme line.
-            const QByteArray desc = ToCp1251(p->desc);
-            if (!desc.trimmed().isEmpty())
-                lines << notATime(desc);
+        for (; p != channel.programmes.cend() && p->day == day; ++p) {
+            QByteArray scratch;
+            const QByteArrayView line = text_.LineAt(p->at, &scratch);
+            put(line);
+            const QByteArrayView desc = text_.LineAt(p->at + quint32(line.size()) + 1, &scratch);
+            if (!desc.isEmpty())
+                put(desc);
         }
     }
-    return lines;
+    return out;
+}
+
+quint32 TXmltvGuide::TText::Append(QByteArrayView bytes)
+{
+    const quint32 at = quint32(size_);
+    while (!bytes.isEmpty()) {
+        if (blocks_.isEmpty() || blocks_.last().size() == BlockSize) {
+            blocks_.append(QByteArray());
+            blocks_.last().reserve(BlockSize);
+        }
+        QByteArray &block = blocks_.last();
+        const qsizetype n = qMin(bytes.size(), BlockSize - block.size());
+        block.append(bytes.first(n));
+        bytes = bytes.sliced(n);
+        size_ += n;
+    }
+    return at;
+}
+
+QByteArrayView TXmltvGuide::TText::LineAt(quint32 at, QByteArray *scratch) const
+{
+    qsizetype block = qsizetype(at / BlockSize);
+    qsizetype from = qsizetype(at % BlockSize);
+    const QByteArray &first = blocks_.at(block);
+    const qsizetype end = first.indexOf('\n', from);
+    if (end >= 0)
+        return QByteArrayView(first).sliced(from, end - from);
+    // The line goes on in the next blocks.
+    scratch->clear();
+    for (;; ++block, from = 0) {
+        const QByteArray &b = blocks_.at(block);
+        const qsizetype stop = b.indexOf('\n', from);
+        scratch->append(QByteArrayView(b).sliced(from, (stop < 0 ? b.size() : stop) - from));
+        if (stop >= 0)
+            return *scratch;
+    }
 }
 
 QString TXmltvGuide::WeekLabel(const QDate &monday)
@@ -392,9 +719,11 @@ QString TXmltvGuide::WeekLabel(const QDate &monday)
 QList<TXmltvGuide::TWeekChannel> TXmltvGuide::WeekChannels(const QDate &monday)
 {
     QList<TWeekChannel> out;
-    for (const TChannel &c : channels_) {
+    const qint64 first = monday.toJulianDay();
+    for (int i = 0; i < channels_.size(); ++i) {
+        const TChannel &c = channels_.at(i);
         const bool inWeek = std::any_of(c.programmes.cbegin(), c.programmes.cend(), [&](const TProgramme &p) {
-            return WeekNaming::MondayOf(p.day) == monday;
+            return p.day >= first && p.day < first + 7;
         });
         if (!inWeek)
             continue;
@@ -403,7 +732,7 @@ QList<TXmltvGuide::TWeekChannel> TXmltvGuide::WeekChannels(const QDate &monday)
         QByteArray name = NameBytes(c);
         name.replace(':', '-');
         name.replace('|', '/');
-        out.append({name + ':' + c.fileName.toLatin1(), c.fileName, ListingFor(c, monday)});
+        out.append({name + ':' + c.fileName.toLatin1(), c.fileName, i, ReadableName(c.fileName) + QStringLiteral(".txt")});
     }
     return out;
 }
@@ -429,10 +758,7 @@ bool TXmltvGuide::Write(const QString &outDir, QString *error)
         QByteArray offers;
         for (const TWeekChannel &c : WeekChannels(monday)) {
             offers += c.indexLine + ':';
-            QByteArray listing;
-            for (const QByteArray &l : c.listing)
-                listing += l + "\r\n";
-            if (!writeFile(dir.filePath(weekDir + QLatin1Char('/') + c.fileName), listing, error))
+            if (!writeFile(dir.filePath(weekDir + QLatin1Char('/') + c.fileName), ListingOf(c, monday), error))
                 return false;
         }
         if (!writeFile(dir.filePath(weekDir + QStringLiteral("/files.dat")), offers, error) ||

@@ -17,14 +17,13 @@ namespace {
 constexpr int Batch = 32;
 
 // Each file replaced whole; all of them reach the disk together with the
-// week's one sync, before the index names them.
-bool writeListings(const QString &weekDir, const QList<const TXmltvGuide::TWeekChannel *> &files, QString *error)
+// week's one sync, before the index names them. A listing is made only when
+// written, so the import holds one at a time.
+bool writeListings(TXmltvGuide &guide, const QDate &monday, const QString &weekDir,
+                   const QList<const TXmltvGuide::TWeekChannel *> &files, QString *error)
 {
     for (const TXmltvGuide::TWeekChannel *c : files) {
-        QByteArray data;
-        for (const QByteArray &line : c->listing)
-            data += line + "\r\n";
-        if (!TextFile::WriteWholeDeferred(weekDir + c->fileName, data, error))
+        if (!TextFile::WriteWholeDeferred(weekDir + c->fileName, guide.ListingOf(*c, monday), error))
             return false;
     }
     return true;
@@ -58,14 +57,9 @@ bool TXmltvImport::SaveOptions(TSettingsStore &settings, const QString &zoneText
 
 bool TXmltvImport::Read(const QString &path, QString *error, const TXmltvGuide::TProgress &progress)
 {
-    QByteArray xml;
-    if (!TXmltvGuide::ReadFile(path, &xml, error))
-        return false;
-    QString why;
-    if (guide_.Read(xml, &why, progress))
+    if (guide_.ReadFile(path, error, progress))
         return true;
     cancelled_ = guide_.Cancelled();
-    *error = cancelled_ ? why : QStringLiteral("%1:%2").arg(QDir::toNativeSeparators(path), why);
     return false;
 }
 
@@ -102,7 +96,17 @@ bool TXmltvImport::Plan(QList<TWeekPlan> *plans, QString *error)
         }
         // A channel is the same when its listing file is: the index keeps the
         // name the user knows it by (and its time correction with it).
-        for (TXmltvGuide::TWeekChannel &c : guide_.WeekChannels(monday)) {
+        QList<TXmltvGuide::TWeekChannel> channels = guide_.WeekChannels(monday);
+        QHash<QString, int> earlierNames;
+        for (const TXmltvGuide::TWeekChannel &c : channels)
+            ++earlierNames[c.earlierFileName];
+        for (TXmltvGuide::TWeekChannel &c : channels) {
+            // A week written before ids got names of their own knows the
+            // channel by its earlier name, as long as no other channel of the
+            // guide had that name too.
+            if (!present.contains(c.fileName) && earlierNames.value(c.earlierFileName) == 1 &&
+                present.contains(c.earlierFileName))
+                c.fileName = c.earlierFileName;
             const auto hit = present.constFind(c.fileName);
             if (hit == present.constEnd()) {
                 plan.added.append(std::move(c));
@@ -150,7 +154,7 @@ bool TXmltvImport::Write(const QList<TWeekPlan> &plans, QString *error, const TX
         // The week is not shown by anyone until its index names the files, so
         // a stop between batches leaves no half-listed channel.
         for (qsizetype from = 0; from < files.size(); from += Batch) {
-            if (!writeListings(p.weekDir, files.mid(from, Batch), error))
+            if (!writeListings(guide_, p.monday, p.weekDir, files.mid(from, Batch), error))
                 return false;
             done += qMin<qsizetype>(Batch, files.size() - from);
             if (progress && !progress(done, total))

@@ -73,9 +73,9 @@ public:
 
     explicit TXmltvImport(const TXmltvGuide::TOptions &options) : guide_(options) {}
 
-    // Reads and converts the file (.xml or .xml.gz). False with a message
-    // naming the file, and line and column for a broken guide; Cancelled()
-    // when the progress callback stopped it.
+    // Reads and converts the file (.xml or .xml.gz, a regular file only), as
+    // a stream. False with a message naming the file, and line and column for
+    // a broken guide; Cancelled() when the progress callback stopped it.
     bool Read(const QString &path, QString *error, const TXmltvGuide::TProgress &progress = {});
     bool Cancelled() const { return cancelled_; }
     const TXmltvGuide &Guide() const { return guide_; }

@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QQueue>
 #include <QStringList>
@@ -25,22 +26,32 @@ Pending &pending()
     static Pending p;
     return p;
 }
-} // namespace
 
+// Texts shown here come from files, servers and the user as often as from
+// us: never read as rich text, so markup shows as typed and no link in it
+// can be followed.
 // A box says whose it is: the caption of the window it belongs to.
-static QString titleFor(const QWidget *parent)
+QString titleFor(const QWidget *parent)
 {
     const QString title = parent ? parent->window()->windowTitle() : QString();
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
+
+int showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, titleFor(parent), text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return box.exec();
+}
+} // namespace
 
 void TDialogs::Message(QWidget *parent, const QString &text)
 {
     pending().shown.append(text);
     if (pending().recordOnly)
         return;
-    QMessageBox box(QMessageBox::NoIcon, titleFor(parent), text, QMessageBox::Ok, parent);
-    box.exec();
+    showBox(parent, QMessageBox::NoIcon, text, QMessageBox::Ok);
 }
 
 void TDialogs::Error(QWidget *parent, const QString &text)
@@ -48,7 +59,7 @@ void TDialogs::Error(QWidget *parent, const QString &text)
     pending().shown.append(text);
     if (pending().recordOnly)
         return;
-    QMessageBox::critical(parent, titleFor(parent), text);
+    showBox(parent, QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 bool TDialogs::Question(QWidget *parent, const QString &text)
@@ -58,8 +69,7 @@ bool TDialogs::Question(QWidget *parent, const QString &text)
         return pending().answers.dequeue();
     if (pending().recordOnly)
         return false;
-    return QMessageBox::question(parent, titleFor(parent), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return showBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TDialogs::InputText(QWidget *parent, const QString &title, const QString &label, QString *text)
@@ -73,11 +83,16 @@ bool TDialogs::InputText(QWidget *parent, const QString &title, const QString &l
     }
     if (pending().recordOnly)
         return false;
-    bool ok = false;
-    const QString t = QInputDialog::getText(parent, title, label, QLineEdit::Normal, *text, &ok);
-    if (ok)
-        *text = t;
-    return ok;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(*text);
+    for (QLabel *l : dialog.findChildren<QLabel *>())
+        l->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *text = dialog.textValue();
+    return true;
 }
 
 bool TDialogs::ChooseFont(QWidget *parent, QFont *font)

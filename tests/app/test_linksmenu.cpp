@@ -11,9 +11,11 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -249,6 +251,60 @@ private slots:
         paper->trigger();
         QCOMPARE(TDialogs::Shown(), QStringList({"Кудато делся файл с линками..."}));
         QVERIFY(TAddressOpener::Opened().isEmpty());
+    }
+
+    void menuIsBuiltWhenFirstOpened()
+    {
+        dir->WriteLines("links", sampleLinks);
+        window->show();
+        QVERIFY(menu->N14->isEmpty());
+        menu->N14->popup(window->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(menu->N14->isVisible());
+        QCOMPARE(entries(menu->N14), QStringList({"Без группы", "Новости>", "Погода>", ">"}));
+        menu->N14->hide();
+        // Once per run: the next opening keeps the menu as built.
+        dir->WriteLines("links", {"i|Другое"});
+        menu->N14->popup(window->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(menu->N14->isVisible());
+        QCOMPARE(entries(menu->N14).size(), 4);
+        menu->N14->hide();
+    }
+
+    void badFileCostsOnlyTheMenu_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("larger than a links file") << "large";
+        QTest::newRow("directory") << "dir";
+    }
+    void badFileCostsOnlyTheMenu()
+    {
+        QFETCH(QString, kind);
+        QProcess writer;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(mkfifo("links", 0600), 0);
+            // Lets a reader that waits on the FIFO go after a while, so it fails instead of hanging.
+            writer.setWorkingDirectory(QDir::currentPath());
+            writer.start(QStringLiteral("timeout"), {"3", "sh", "-c", ": > links"});
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("links")));
+        } else if (kind == QLatin1String("large")) {
+            QByteArray big;
+            while (big.size() <= LinksFile::MaxFileBytes)
+                big += "i|Группа\ns|Газета|https://paper.example/\n";
+            dir->Write("links", big);
+        } else {
+            QVERIFY(QDir().mkdir(QStringLiteral("links")));
+        }
+        menu->BuildLinksFileMenu();
+        QVERIFY(menu->N14->isEmpty());
+        QCOMPARE(TDialogs::Shown().size(), 1);
+        QVERIFY2(TDialogs::Shown()[0].contains(QLatin1String("\"links\"")), qPrintable(TDialogs::Shown()[0]));
+        if (writer.state() != QProcess::NotRunning) {
+            writer.kill();
+            writer.waitForFinished(5000);
+        }
     }
 
     void malformedFileDoesNoHarm()

@@ -11,12 +11,15 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +29,17 @@ QStringList barTitles(QMenuBar *bar)
     for (QAction *a : bar->actions())
         out.append(a->text());
     return out;
+}
+
+// Opens a menu of the bar as a user does, then closes it again.
+void openFromBar(QMainWindow *window, QMenu *menu)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QMenuBar *bar = window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
 }
 
 // A store with one week of three channels, not a first run.
@@ -63,6 +77,9 @@ private slots:
         TSkarvelForm form;
         QCOMPARE(barTitles(form.menuBar()), QStringList({"Полезные ссылки", "Интересные ссылки", "Помощь", "Выход"}));
         QCOMPARE(form.N1, form.LinksMenu->N1);
+        // The file is read when its menu is first opened.
+        QVERIFY(form.N14->isEmpty());
+        openFromBar(&form, form.N14);
         QCOMPARE(form.N14->actions().size(), 1);
         QCOMPARE(form.N14->actions()[0]->text(), QString("Новости"));
 
@@ -84,9 +101,33 @@ private slots:
         writeStore(dir);
         dir.WriteLines("links", {"i|Новости", "s|Газета|https://paper.example/"});
         TSkarvelForm form;
+        openFromBar(&form, form.N14);
         form.N14->actions()[0]->menu()->actions()[0]->trigger();
         QCOMPARE(TDialogs::Shown(), QStringList({"Газета"}));
         QCOMPARE(TAddressOpener::Opened(), QList<QUrl>({QUrl("https://paper.example/")}));
+    }
+
+    void startUpNeverWaitsForTheLinksFile()
+    {
+        TTempProgramDir dir;
+        writeStore(dir);
+        QCOMPARE(mkfifo("links", 0600), 0);
+        // Lets a reader that waits on the FIFO go after a while, so it fails instead of hanging.
+        QProcess writer;
+        writer.setWorkingDirectory(dir.Path());
+        writer.start(QStringLiteral("timeout"), {"5", "sh", "-c", ": > links"});
+        {
+            TSkarvelForm form;
+            QVERIFY(!form.LinksMenu->LinksFileMenuBuilt());
+            QVERIFY(TDialogs::Shown().isEmpty());
+            // Opening the menu costs only the menu, with the reason.
+            openFromBar(&form, form.N14);
+            QVERIFY(form.N14->isEmpty());
+            QCOMPARE(TDialogs::Shown().size(), 1);
+            QVERIFY2(TDialogs::Shown()[0].contains(QLatin1String("\"links\"")), qPrintable(TDialogs::Shown()[0]));
+        }
+        writer.kill();
+        writer.waitForFinished(5000);
     }
 
     void homePageFromTheSettings()

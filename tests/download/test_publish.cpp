@@ -2,6 +2,7 @@
 #include "common/TextFile.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -158,9 +159,16 @@ void TestPublish::namesAreMadeSafe()
     </tv>)";
     const TRun r = Run(xml, {QStringLiteral("-z"), QStringLiteral("UTC")});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(ReadOut(dir_.get(), "14122026/files.dat"),
-             Cp1251Text(QStringLiteral("Канал- Lodz ? ?:pervyy_kanal.txt:Второй:pervyy_kanal-2.txt:Точки:channel.txt:")));
-    QCOMPARE(ReadOut(dir_.get(), "14122026/pervyy_kanal.txt").split('\n').at(3), Cp1251Text(QStringLiteral("10:00 Strasse & OEuvre\r")));
+    // Ids that are no plain names get a readable name and a digest of the
+    // exact id: the two that differ in case only get two files.
+    const QString offers = TextFile::Decode(ReadOut(dir_.get(), "14122026/files.dat"));
+    static const QRegularExpression shape(QStringLiteral(
+        "^Канал- Lodz \\? \\?:(pervyy_kanal_[0-9a-f]{16}\\.txt):Второй:(pervyy_kanal_[0-9a-f]{16}\\.txt):"
+        "Точки:channel_[0-9a-f]{16}\\.txt:$"));
+    const QRegularExpressionMatch m = shape.match(offers);
+    QVERIFY2(m.hasMatch(), qPrintable(offers));
+    QVERIFY(m.captured(1) != m.captured(2));
+    QCOMPARE(ReadOut(dir_.get(), "14122026/" + m.captured(1)).split('\n').at(3), Cp1251Text(QStringLiteral("10:00 Strasse & OEuvre\r")));
     QVERIFY2(r.out.contains(QLatin1String("12 characters outside Windows-1251")), qPrintable(r.out));
     QVERIFY(r.out.contains(QStringLiteral("☃")));
 }

@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +121,28 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  xml.isEmpty() ? QStringList() : QStringList{"guide.xml"});
+    }
+
+    void refusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+    }
+    void refusesWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        TTempProgramDir dir;
+        const QString path = dir.FilePath("guide.xml");
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        const TRun r = run(dir, {"--import", "guide.xml"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("not a regular file"), qPrintable(r.err));
+        QCOMPARE(QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                 QStringList{"guide.xml"});
     }
 
     void refusesWhileTheWindowRuns()

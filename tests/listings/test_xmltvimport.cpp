@@ -11,8 +11,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDirIterator>
+#include <QSet>
+#include <QThread>
 #include <QProcess>
 #include <QtTest>
+#include <atomic>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -197,6 +201,14 @@ private slots:
     void cancelWhileReadingWritesNothing();
     void progressRuns();
     void optionsAreRemembered();
+    void collidingIdsKeepTheirOwnFiles_data();
+    void collidingIdsKeepTheirOwnFiles();
+    void weekWrittenUnderEarlierNames_data();
+    void weekWrittenUnderEarlierNames();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void guidePastTheBoundIsRefused_data();
+    void guidePastTheBoundIsRefused();
 };
 
 void TestXmltvImport::roundTripEqualsPublishAndDownload()
@@ -419,6 +431,207 @@ void TestXmltvImport::optionsAreRemembered()
     QCOMPARE(stored.zone, QTimeZone("Europe/Moscow"));
     QCOMPARE(stored.dayStartHour, 5);
     QCOMPARE(TXmltvImport::ZoneText(settings), QStringLiteral("Europe/Moscow"));
+}
+
+namespace {
+
+// One programme per channel id, its title naming the id's place in the list.
+QByteArray guideOfIds(const QStringList &ids)
+{
+    QByteArray xml = "<tv>\n";
+    for (int i = 0; i < ids.size(); ++i)
+        xml += "<programme start=\"20261214100000 +0300\" channel=\"" + ids.at(i).toHtmlEscaped().toUtf8() +
+               "\"><title>T" + QByteArray::number(i) + "</title></programme>\n";
+    return xml + "</tv>\n";
+}
+
+// Title of each channel's first programme -> its listing file, as the week's index lists it.
+QMap<QString, QString> filesByTitle(const TTempProgramDir &dir)
+{
+    QMap<QString, QString> out;
+    QList<WeekStore::TChannelIndexEntry> channels;
+    QString error;
+    if (!WeekStore::ReadChannelIndex(QStringLiteral("14122026/"), &channels, &error))
+        return out;
+    for (const auto &c : channels) {
+        const QList<QByteArray> lines = TextFile::SplitLines(dir.Read("14122026/" + c.fileName));
+        out.insert(QString::fromLatin1(lines.value(3).mid(6)), c.fileName);
+    }
+    return out;
+}
+
+} // namespace
+
+void TestXmltvImport::collidingIdsKeepTheirOwnFiles_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    const QString head(60, QLatin1Char('h'));
+    QTest::newRow("case only") << QStringList{"a", "A"};
+    QTest::newRow("case and a numbered name") << QStringList{"a", "A", "a-2"};
+    QTest::newRow("long ids with one head") << QStringList{head + "one", head + "two", head + "three"};
+    QTest::newRow("Cyrillic case") << QStringList{"../Первый/канал", "../первый/канал", "pervyy_kanal"};
+    QTest::newRow("blanks and marks") << QStringList{"a b", "a_b", "a/b", "A B"};
+}
+
+void TestXmltvImport::collidingIdsKeepTheirOwnFiles()
+{
+    QFETCH(QStringList, ids);
+    QMap<QString, QString> first;
+    {
+        TTempProgramDir dir;
+        TXmltvImport import(moscowOptions());
+        TScriptedOutputs outputs;
+        QString error;
+        QCOMPARE(import.Run(writeGuide(work.path(), guideOfIds(ids)), &outputs, &error), TXmltvImport::TResult::Done);
+        first = filesByTitle(dir);
+        // Every channel its own file, whatever the letter case of the file system.
+        QCOMPARE(first.size(), ids.size());
+        QSet<QString> lower;
+        for (const QString &f : first)
+            lower.insert(f.toLower());
+        QCOMPARE(lower.size(), ids.size());
+        for (const QString &f : first)
+            QVERIFY2(WeekNaming::IsSafeName(f), qPrintable(f));
+    }
+    // The next guide lists the same ids the other way round: each keeps its file.
+    QStringList reversed = ids;
+    std::reverse(reversed.begin(), reversed.end());
+    TTempProgramDir dir;
+    TXmltvImport import(moscowOptions());
+    TScriptedOutputs outputs;
+    QString error;
+    QCOMPARE(import.Run(writeGuide(work.path(), guideOfIds(reversed)), &outputs, &error), TXmltvImport::TResult::Done);
+    const QMap<QString, QString> second = filesByTitle(dir);
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(second.value(QStringLiteral("T%1").arg(ids.size() - 1 - i)), first.value(QStringLiteral("T%1").arg(i)));
+}
+
+void TestXmltvImport::weekWrittenUnderEarlierNames_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<int>("indexLines");
+    // The file "One.ru" had before its name told it from "one.ru": the same channel.
+    QTest::newRow("one id") << QStringList{"One.ru"} << 1;
+    // Both ids had that name once: it stays the lower-case one's, the other is new.
+    QTest::newRow("two ids of that name") << QStringList{"One.ru", "one.ru"} << 2;
+}
+
+void TestXmltvImport::weekWrittenUnderEarlierNames()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(int, indexLines);
+    TTempProgramDir dir;
+    dir.WriteLines("dats.dat", {"14.12.2026"});
+    dir.WriteLines("14122026/aplp.dat", {"Мой первый:one.ru.txt"});
+    dir.WriteLines("14122026/one.ru.txt", {"old listing"});
+    TXmltvImport import(moscowOptions());
+    TScriptedOutputs outputs;
+    outputs.answers = {TXmltvImport::TAnswer::Replace};
+    QString error;
+    QCOMPARE(import.Run(writeGuide(work.path(), guideOfIds(ids)), &outputs, &error), TXmltvImport::TResult::Done);
+    QCOMPARE(outputs.asked, QStringList{"14.12.2026 Мой первый"});
+    const QList<QByteArray> index = TextFile::SplitLines(dir.Read("14122026/aplp.dat"));
+    QCOMPARE(index.size(), indexLines);
+    QCOMPARE(index.first(), TextFile::Encode(QStringLiteral("Мой первый:one.ru.txt")));
+    const int sameChannel = int(ids.indexOf(QStringLiteral("one.ru")) >= 0 ? ids.indexOf(QStringLiteral("one.ru")) : 0);
+    QVERIFY(dir.Read("14122026/one.ru.txt").contains("T" + QByteArray::number(sameChannel)));
+    QCOMPARE(QDir(dir.FilePath("14122026")).entryList(QDir::Files).size(), indexLines + 1);
+}
+
+void TestXmltvImport::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("directory") << "dir";
+}
+
+void TestXmltvImport::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir place;
+    const QString path = place.filePath(QStringLiteral("guide.xml"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else
+        QVERIFY(QDir().mkpath(path));
+
+    TTempProgramDir dir;
+    std::atomic<bool> done{false};
+    TXmltvImport::TResult result = TXmltvImport::TResult::Done;
+    QString error;
+    // On a thread, so a reader that waits on the FIFO fails the test instead of hanging it.
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        TXmltvImport import(moscowOptions());
+        TScriptedOutputs outputs;
+        result = import.Run(path, &outputs, &error);
+        done = true;
+    }));
+    worker->start();
+    const bool answered = QTest::qWaitFor([&] { return done.load(); }, 5000);
+    if (!answered && kind == QLatin1String("fifo")) {
+        QFile writer(path);   // its end lets a waiting reader go
+        writer.open(QIODevice::WriteOnly);
+    }
+    worker->wait();
+    QVERIFY(answered);
+    QCOMPARE(result, TXmltvImport::TResult::Unreadable);
+    QVERIFY2(error.contains(QLatin1String("not a regular file")), qPrintable(error));
+    QVERIFY(tree(dir.Path()).isEmpty());
+}
+
+void TestXmltvImport::guidePastTheBoundIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("gzip bomb") << "packed" << "larger than 1 MB of XML";
+    QTest::newRow("plain file") << "plain" << "larger than 1048576 bytes";
+    QTest::newRow("entities") << "entities" << "texts come to more than 1 MB";
+}
+
+void TestXmltvImport::guidePastTheBoundIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QString path;
+    if (kind == QLatin1String("entities")) {
+        // A few kB of XML whose one entity, used over and over, makes megabytes of titles.
+        QByteArray xml = "<!DOCTYPE tv [<!ENTITY e \"" + QByteArray(1000, 'e') + "\">]>\n<tv>\n";
+        for (int i = 0; i < 300; ++i)
+            xml += "<programme start=\"20261214100000 +0300\" channel=\"c\"><title>" + QByteArray("&e;").repeated(10) +
+                   "</title></programme>\n";
+        path = writeGuide(work.path(), xml + "</tv>\n");
+    } else {
+        // A well-formed guide that goes on and on: 4 MB of blanks pack into a few kB.
+        const QByteArray xml = guideXml.chopped(6) + QByteArray(4 << 20, ' ') + "</tv>\n";
+        path = kind == QLatin1String("packed") ? writeGzip(work.path(), xml) : writeGuide(work.path(), xml);
+        QVERIFY(kind != QLatin1String("packed") || QFileInfo(path).size() < 64 * 1024);
+    }
+
+    TTempProgramDir dir;
+    dir.WriteLines("dats.dat", {"14.12.2026"});
+    const auto before = tree(dir.Path());
+    TXmltvGuide::TOptions options = moscowOptions();
+    QCOMPARE(options.maxGuideBytes, TXmltvGuide::MaxGuideBytes);
+    options.maxGuideBytes = 1 << 20;
+    TXmltvImport import(options);
+    TScriptedOutputs outputs;
+    QString error;
+    QCOMPARE(import.Run(path, &outputs, &error), TXmltvImport::TResult::Unreadable);
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(tree(dir.Path()), before);
+    // The same guide within the bound opens.
+    options.maxGuideBytes = 8 << 20;
+    TXmltvImport roomy(options);
+    QCOMPARE(roomy.Run(path, &outputs, &error), TXmltvImport::TResult::Done);
+    if (kind == QLatin1String("entities")) {
+        // Lines that cross the blocks the import keeps its text in come out whole.
+        const QList<QByteArray> lines = TextFile::SplitLines(dir.Read("14122026/c.txt"));
+        QCOMPARE(lines.size(), 2 + 7 + 300);
+        QCOMPARE(QSet<QByteArray>(lines.begin() + 3, lines.begin() + 303), QSet<QByteArray>{"10:00 " + QByteArray(10000, 'e')});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestXmltvImport)

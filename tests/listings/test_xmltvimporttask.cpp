@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +88,26 @@ private slots:
         QCOMPARE(QDir(dir.FilePath("14122026")).entryList(QDir::Files), QStringList{"aplp.dat"});
         QCOMPARE(dir.Read("14122026/aplp.dat"), before);
         QVERIFY(!QFile::exists(dir.FilePath("dats.dat")));
+    }
+
+    void fifoIsRefusedAtOnce()
+    {
+        TTempProgramDir dir;
+        const QString fifo = dir.FilePath("g.xml");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        TXmltvImportTask task(utc(), [](const TXmltvImport::TWeekPlan &) { return TXmltvImport::TAnswer::Keep; });
+        QSignalSpy finished(&task, &TXmltvImportTask::Finished);
+        task.Start(fifo);
+        const bool done = QTest::qWaitFor([&] { return finished.size() == 1; }, 5000);
+        if (!done) {
+            // Lets a reader that waits on the FIFO go, so the test fails instead of hanging.
+            task.Cancel();
+            QFile writer(fifo);
+            writer.open(QIODevice::WriteOnly);
+        }
+        QVERIFY(done);
+        QCOMPARE(task.Result(), TXmltvImport::TResult::Unreadable);
+        QVERIFY2(task.Error().contains("not a regular file"), qPrintable(task.Error()));
     }
 
     void brokenGuideNamesLineAndColumn()

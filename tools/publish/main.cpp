@@ -52,15 +52,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QByteArray xml;
     QString error;
-    if (!TXmltvGuide::ReadFile(args.at(0), &xml, &error)) {
-        err << "skarvel-publish: " << error << "\n";
-        return 2;
-    }
     TXmltvGuide publisher(options);
-    if (!publisher.Read(xml, &error)) {
-        err << "skarvel-publish: " << args.at(0) << ":" << error << "\n";
+    if (!publisher.ReadFile(args.at(0), &error)) {
+        err << "skarvel-publish: " << error << "\n";
         return 2;
     }
     if (!publisher.Write(args.at(1), &error)) {
