@@ -41,6 +41,8 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     StatusLabel->setFrameShape(QFrame::Panel);
     StatusLabel->setFrameShadow(QFrame::Sunken);
     StatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Shown only while it has news: empty, it would only take rows from the page.
+    StatusLabel->hide();
     outer->addWidget(StatusLabel);
 
     ListBox2 = new QListWidget(this);
@@ -171,12 +173,14 @@ void TSettingsPanel::RetranslateUi()
     FavouritesGroup->RetranslateUi();
     // A note of the other language would stay behind; it is only news of the moment.
     StatusLabel->clear();
+    StatusLabel->hide();
     StatusLabel->setAccessibleName(russian ? QStringLiteral("Состояние") : QStringLiteral("Status"));
 }
 
 void TSettingsPanel::ShowDone(const QString &text)
 {
     StatusLabel->setText(text);
+    StatusLabel->show();
     StatusLabel->setAccessibleName((TTextTable::LanguageOffset() == TTextTable::Russian ? QStringLiteral("Состояние")
                                                                                        : QStringLiteral("Status")) +
                                    QStringLiteral(": ") + text);

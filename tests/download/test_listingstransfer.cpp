@@ -229,7 +229,7 @@ private slots:
     // not received after all: that is told, not left behind the cancel's note.
     void failedCommitAfterCancelIsTold()
     {
-        TListingsTransfer listings(transfer, store, outputs);
+        TListingsTransfer listings(transfer, *store, outputs);
         store->WriteFlag(SettingsKeys::NewWeek, true);
         store->WriteText(SettingsKeys::NewDate, "14.12.2026");
         dir->Write("files.dat", TextFile::Encode(QStringLiteral("Первый:perviy.txt\r\nРоссия:rossiya.txt\r\n")));

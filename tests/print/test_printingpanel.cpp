@@ -291,7 +291,8 @@ private slots:
 
     void printOfTheWholeWeekFillsPages()
     {
-        TPrintingPanel &p = panelAlone();
+        TSkarvelForm form;
+        TPrintingPanel &p = *form.Panel5;
         p.FlatSpeedButton16->click();
         p.FlatCheckBox8->click();
         p.CheckListBox1->item(0)->setCheckState(Qt::Checked);

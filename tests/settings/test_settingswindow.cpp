@@ -589,7 +589,14 @@ void TestSettingsWindow::settingsPageFitsTheDesignSize()
         const QRect shown(group->mapTo(scroll->viewport(), QPoint(0, 0)), group->size());
         QVERIFY2(shown.left() >= 0 && shown.right() < scroll->viewport()->width() && shown.top() >= 0 &&
                      shown.top() < scroll->viewport()->height(),
-                 qPrintable(group->objectName()));
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                .arg(group->objectName())
+                                .arg(shown.left())
+                                .arg(shown.top())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(scroll->viewport()->width())
+                                .arg(scroll->viewport()->height())));
     }
 
     for (QWidget *w : page->findChildren<QWidget *>()) {
