@@ -185,6 +185,9 @@ bool TSkarvelForm::FillWeekList()
     FlatComboBox1->clear();
     QStringList labels;
     QString error;
+    // A week switch killed part-way is finished or undone before anything reads a week.
+    if (!WeekStore::FinishWeekSwitches(&error))
+        ReportError(error);
     if (!WeekStore::ReadWeekList(&labels, &error)) {
         ReportError(error);
         return false;
@@ -451,6 +454,8 @@ void TSkarvelForm::WirePanels()
     connect(transfer_.get(), &TTransferSession::Closed, this, showLastState);
     connect(transfer_.get(), &TTransferSession::ConnectionFailed, this, [this, showLastState] {
         showLastState();
+        if (transfer_->Quiet())
+            return;
         TDialogs::Message(this, TextOf(75));
     });
 

@@ -30,6 +30,10 @@ public:
     bool OpenSession(QString *error);
     // Ends the session; a Get still waiting further up the stack returns its error first.
     void CloseSession();
+    // An operation that runs on its own (a guide refresh) reports its failures
+    // itself: the window opens no box for it. Holds until the session ends.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+    bool Quiet() const { return quiet_; }
     // The session of the operation in progress; null between operations.
     THttpSession *HttpSession() const { return session_; }
 
@@ -65,4 +69,5 @@ private:
     THttpSession::InvalidHostHandler invalidHost_;
     THttpSession *session_ = nullptr;
     bool abortRequested_ = false;
+    bool quiet_ = false;
 };

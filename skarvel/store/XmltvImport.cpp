@@ -13,21 +13,15 @@
 
 namespace {
 
-// Files of one week are written this many between two progress reports.
+// Files of one week are staged this many between two progress reports.
 constexpr int Batch = 32;
 
-// Each file replaced whole; all of them reach the disk together with the
-// week's one sync, before the index names them.
-bool writeListings(const QString &weekDir, const QList<const TXmltvGuide::TWeekChannel *> &files, QString *error)
+QByteArray listingBytes(const TXmltvGuide::TWeekChannel &c)
 {
-    for (const TXmltvGuide::TWeekChannel *c : files) {
-        QByteArray data;
-        for (const QByteArray &line : c->listing)
-            data += line + "\r\n";
-        if (!TextFile::WriteWholeDeferred(weekDir + c->fileName, data, error))
-            return false;
-    }
-    return true;
+    QByteArray data;
+    for (const QByteArray &line : c.listing)
+        data += line + "\r\n";
+    return data;
 }
 
 } // namespace
@@ -147,24 +141,27 @@ bool TXmltvImport::Write(const QList<TWeekPlan> &plans, QString *error, const TX
             return false;
         }
         TextFile::RemoveReplaceLeftovers(p.weekDir);
-        // The week is not shown by anyone until its index names the files, so
-        // a stop between batches leaves no half-listed channel.
-        for (qsizetype from = 0; from < files.size(); from += Batch) {
-            if (!writeListings(p.weekDir, files.mid(from, Batch), error))
-                return false;
-            done += qMin<qsizetype>(Batch, files.size() - from);
-            if (progress && !progress(done, total))
-                stop = true;
-        }
-        if (!files.isEmpty() && !TextFile::SyncFileSystemOf(p.weekDir, error))
+        // The week's files and index switch together: a kill leaves it old or new, never half.
+        QStringList names;
+        for (const TXmltvGuide::TWeekChannel *c : files)
+            names.append(c->fileName);
+        QList<QByteArray> index = p.indexLines;
+        for (const auto &c : p.added)
+            index.append(c.indexLine);
+        const bool newIndex = !p.added.isEmpty() || !p.hasIndex;
+        const qint64 before = done;
+        const bool switched = WeekStore::SwitchWeek(
+            p.weekDir, names, [&files](qsizetype i) { return listingBytes(*files.at(i)); },
+            newIndex ? &index : nullptr, error, [&](qsizetype staged) {
+                done = before + staged;
+                if (progress && staged % Batch == 0 && !progress(done, total))
+                    stop = true;
+            });
+        if (!switched)
             return false;
-        if (!p.added.isEmpty() || !p.hasIndex) {
-            QList<QByteArray> index = p.indexLines;
-            for (const auto &c : p.added)
-                index.append(c.indexLine);
-            if (!TextFile::WriteLines(p.weekDir + QLatin1String(WeekStore::ChannelIndexFile), index, error))
-                return false;
-        }
+        done = before + files.size();
+        if (progress && !progress(done, total))
+            stop = true;
         if (!p.registered) {
             const QString weekList = QLatin1String(WeekStore::WeekListFile);
             QList<QByteArray> labels;
