@@ -1,5 +1,6 @@
 #include "skarvel/app/TSkarvelApp.h"
 
+#include "skarvel/app/GuideCommand.h"
 #include "skarvel/app/TSkarvelForm.h"
 
 #include <QApplication>
@@ -15,6 +16,10 @@ void SetUpSkarvelApplication()
 
 int RunSkarvel(int argc, char *argv[])
 {
+    // The guide address commands (--add-guide, --refresh) run without a window.
+    if (GuideCommand::Requested(argc, argv))
+        return GuideCommand::Run(argc, argv);
+
     // Taken before anything else exists, so a second start ends without a
     // window and without writing anything. Held until the process ends.
     const auto instance = TakeInstanceLock(QStringLiteral("Skarvel24"));

@@ -12,6 +12,7 @@
 #include "skarvel/export/TForm3.h"
 #include "skarvel/export/WeekExport.h"
 #include "skarvel/download/TReceivingPanel.h"
+#include "skarvel/guides/TGuideRefresh.h"
 #include "skarvel/net/TTransferSession.h"
 #include "skarvel/settings/TAdministrationBox.h"
 #include "skarvel/store/TShownWeek.h"
@@ -123,9 +124,50 @@ void TSkarvelForm::FormCreate()
     ApplyStartupLanguage();
     // A read error of the week list or the channel index ends the start-up
     // at its step; the window still opens.
+    StartGuideRefresh();
     if (!FillWeekList())
         return;
     Panel2->PressStartupViews(TClock::Instance().Now().date().dayOfWeek());
+}
+
+void TSkarvelForm::StartGuideRefresh()
+{
+    guideSettings_ = std::make_unique<TSettingsStore>();
+    guides_ = std::make_unique<TGuideRefresh>(*transfer_, *guideSettings_, TClock::Instance());
+    guides_->SetStoreBusySource([this] { return Panel6.IsBuilt() && Panel6->StoreBusy(); });
+    // What an automatic refresh does is said in the receiving panel's status panel.
+    connect(guides_.get(), &TGuideRefresh::StatusChanged, this,
+            [this](const QString &text) { Panel6->Panel7->ShowProgressText(text); });
+    // The weeks a guide brought are in the week list at once; the week shown is read again.
+    connect(guides_.get(), &TGuideRefresh::WeeksWritten, this, [this](const QStringList &registered, bool any) {
+        const bool wasEmpty = FlatComboBox1->count() == 0;
+        {
+            const QSignalBlocker quiet(FlatComboBox1);
+            for (const QString &label : registered)
+                if (FlatComboBox1->findText(label, Qt::MatchExactly) < 0)
+                    FlatComboBox1->addItem(label);
+            if (wasEmpty)
+                FlatComboBox1->setCurrentIndex(FlatComboBox1->count() - 1);
+        }
+        if (any && FlatComboBox1->count() > 0)
+            LoadWeekView();
+    });
+    // At start once the window is up, then at each address's interval, checked every minute.
+    guideTimer_ = new QTimer(this);
+    guideTimer_->setInterval(60 * 1000);
+    connect(guideTimer_, &QTimer::timeout, this, &TSkarvelForm::RefreshDueGuides);
+    guideTimer_->start();
+    QTimer::singleShot(2000, this, &TSkarvelForm::RefreshDueGuides);
+}
+
+void TSkarvelForm::RefreshDueGuides()
+{
+    if (closed_ || !guides_ || guides_->Running())
+        return;
+    const QStringList due = guides_->Due();
+    // Busy now: the next minute tries again.
+    if (!due.isEmpty())
+        guides_->Start(due);
 }
 
 void TSkarvelForm::OpenSettingsStore()
@@ -485,6 +527,7 @@ void TSkarvelForm::WireReceivingPanel(TReceivingPanel *panel)
     // The receiving panel asks the listings server typed on the settings panel;
     // while it transfers, no other panel can be entered.
     panel->SetListingsAddressSource([this] { return Panel4->ListingsUrlGroup->ListingsUrlEdit->text(); });
+    panel->SetGuideRefresh(guides_.get());
     connect(panel, &TReceivingPanel::TransferRunning, this, [this](bool running) {
         for (QToolButton *b : {FlatSpeedButton11, FlatSpeedButton12, FlatSpeedButton13, FlatSpeedButton14,
                                FlatSpeedButton36})
@@ -652,6 +695,8 @@ void TSkarvelForm::KeepAndClose()
 void TSkarvelForm::FormClose()
 {
     closed_ = true;
+    if (guideTimer_)
+        guideTimer_->stop();
     // A transfer still running ends here, before the store it reports to closes.
     transfer_->CloseSession();
     if (!settings_)

@@ -15,6 +15,7 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class TFormStorage;
+class TGuideRefresh;
 class TLinksMenu;
 class TListingFont;
 class TNewsPanel;
@@ -139,12 +140,20 @@ private:
     void WireReceivingPanel(TReceivingPanel *panel);
     void RetranslateUi();
     void UpdateClock();
+    void StartGuideRefresh();
+    // Refreshes the guide addresses whose turn it is, when nothing else writes the store.
+    void RefreshDueGuides();
 
     std::unique_ptr<TSettingsStore> settings_;
     std::unique_ptr<TShownWeek> week_;
     std::unique_ptr<TTransferSession> transfer_;
     std::unique_ptr<TListingFont> font_;
     std::unique_ptr<TFormStorage> storage_;
+    // The guide addresses' refresh, with settings of its own that outlive the
+    // window's store at close; gone before the session it uses.
+    std::unique_ptr<TSettingsStore> guideSettings_;
+    std::unique_ptr<TGuideRefresh> guides_;
+    QTimer *guideTimer_ = nullptr;
     QButtonGroup *panelButtons_ = nullptr;
     QTimer *clockTimer_ = nullptr;
     bool closed_ = false;

@@ -82,6 +82,7 @@ bool TGuideRefresh::Start(const QStringList &urls, QString *why)
     queue_ = urls;
     outcomes_.clear();
     RemoveLeftoverGuideFiles();
+    emit Started();
     // From the event loop: the caller returns before the first fetch starts.
     QTimer::singleShot(0, this, &TGuideRefresh::Next);
     return true;

@@ -61,6 +61,7 @@ public:
     static QString OutcomeText(const TOutcome &outcome);
 
 signals:
+    void Started();
     void StatusChanged(const QString &text);
     // An address's row in the settings has changed.
     void AddressChanged(const QString &url);
