@@ -137,7 +137,7 @@ void TSkarvelForm::StartGuideRefresh()
     guides_->SetStoreBusySource([this] { return Panel6.IsBuilt() && Panel6->StoreBusy(); });
     // What an automatic refresh does is said in the receiving panel's status panel.
     connect(guides_.get(), &TGuideRefresh::StatusChanged, this,
-            [this](const QString &text) { Panel6->Panel7->ShowProgressText(text); });
+            [this](const QString &text) { Panel6->Panel7->ShowText(text); });
     // The weeks a guide brought are in the week list at once; the week shown is read again.
     connect(guides_.get(), &TGuideRefresh::WeeksWritten, this, [this](const QStringList &registered, bool any) {
         const bool wasEmpty = FlatComboBox1->count() == 0;
@@ -151,7 +151,14 @@ void TSkarvelForm::StartGuideRefresh()
         }
         if (any && FlatComboBox1->count() > 0)
             LoadWeekView();
+        if (PanelStack->currentWidget() == Panel4)
+            Panel4->Enter();
     });
+    // One writer of the store at a time: no week is deleted while a guide is written.
+    connect(guides_.get(), &TGuideRefresh::Started, this,
+            [this] { Panel4->AdministrationBox->FlatSpeedButton29->setEnabled(false); });
+    connect(guides_.get(), &TGuideRefresh::Finished, this,
+            [this] { Panel4->AdministrationBox->FlatSpeedButton29->setEnabled(true); });
     // At start once the window is up, then at each address's interval, checked every minute.
     guideTimer_ = new QTimer(this);
     guideTimer_->setInterval(60 * 1000);

@@ -75,16 +75,18 @@ TReceivingPanel::TReceivingPanel(TTransferSession &transfer, const std::unique_p
     Panel12->setObjectName(QStringLiteral("Panel12"));
     Panel12->setFrameShape(QFrame::StyledPanel);
     Panel12->setMinimumWidth(120);
-    grid->addWidget(Panel12, 2, 1, 2, 1);
+    grid->addWidget(Panel12, 2, 1, 3, 1);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 2);
+    grid->setRowStretch(3, 1);
 
     BuildGuideControls();
 
+    // The guide addresses share the column of the channel list, so the panel
+    // still fits the smallest window.
     auto *addresses = new QWidget(this);
     addresses->setObjectName(QStringLiteral("GuideAddressArea"));
-    grid->addWidget(addresses, 4, 0, 1, 2);
+    grid->addWidget(addresses, 4, 0);
     grid->setRowStretch(4, 1);
     BuildGuideAddressControls(addresses);
 

@@ -56,7 +56,6 @@ public:
     QToolButton *GuideCancelButton = nullptr;
 
     // Guide addresses refreshed on their own, under the channel list.
-    QLabel *GuideListLabel = nullptr;
     QTreeWidget *GuideList = nullptr;
     QToolButton *AddGuideButton = nullptr;
     QToolButton *EditGuideButton = nullptr;

@@ -23,9 +23,18 @@ void TReceivingPanel::BuildGuideAddressControls(QWidget *area)
 {
     auto *grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
-    GuideListLabel = MakeLabel(area, QStringLiteral("GuideListLabel"), QString());
-    grid->addWidget(GuideListLabel, 0, 0, 1, 5);
+    grid->setVerticalSpacing(2);
+    AddGuideButton = MakeFlatButton(area, QStringLiteral("AddGuideButton"), QString());
+    EditGuideButton = MakeFlatButton(area, QStringLiteral("EditGuideButton"), QString());
+    RemoveGuideButton = MakeFlatButton(area, QStringLiteral("RemoveGuideButton"), QString());
+    RefreshGuidesButton = MakeFlatButton(area, QStringLiteral("RefreshGuidesButton"), QString());
+    grid->addWidget(AddGuideButton, 0, 0);
+    grid->addWidget(EditGuideButton, 0, 1);
+    grid->addWidget(RemoveGuideButton, 0, 2);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(RefreshGuidesButton, 0, 4);
 
+    // Its header names it on screen: "Guide address", "Last refresh".
     GuideList = new QTreeWidget(area);
     GuideList->setObjectName(QStringLiteral("GuideList"));
     GuideList->setColumnCount(2);
@@ -33,19 +42,9 @@ void TReceivingPanel::BuildGuideAddressControls(QWidget *area)
     GuideList->setUniformRowHeights(true);
     GuideList->setAllColumnsShowFocus(true);
     GuideList->header()->setStretchLastSection(true);
-    GuideList->setColumnWidth(0, 240);
-    GuideListLabel->setBuddy(GuideList);
+    GuideList->setColumnWidth(0, 200);
+    GuideList->setMinimumHeight(40);
     grid->addWidget(GuideList, 1, 0, 1, 5);
-
-    AddGuideButton = MakeFlatButton(area, QStringLiteral("AddGuideButton"), QString());
-    EditGuideButton = MakeFlatButton(area, QStringLiteral("EditGuideButton"), QString());
-    RemoveGuideButton = MakeFlatButton(area, QStringLiteral("RemoveGuideButton"), QString());
-    RefreshGuidesButton = MakeFlatButton(area, QStringLiteral("RefreshGuidesButton"), QString());
-    grid->addWidget(AddGuideButton, 2, 0);
-    grid->addWidget(EditGuideButton, 2, 1);
-    grid->addWidget(RemoveGuideButton, 2, 2);
-    grid->setColumnStretch(3, 1);
-    grid->addWidget(RefreshGuidesButton, 2, 4);
 
     connect(AddGuideButton, &QToolButton::clicked, this, &TReceivingPanel::AddGuideButtonClick);
     connect(EditGuideButton, &QToolButton::clicked, this, &TReceivingPanel::EditGuideButtonClick);
@@ -60,10 +59,10 @@ void TReceivingPanel::BuildGuideAddressControls(QWidget *area)
 
 void TReceivingPanel::RetranslateGuideAddressControls()
 {
-    GuideListLabel->setText(Messages::Say("&Guide addresses (XMLTV), refreshed on their own:",
-                                          "&Адреса телепрограмм (XMLTV), обновляются сами:"));
-    GuideList->setHeaderLabels({Messages::Say("Address", "Адрес"), Messages::Say("Last refresh", "Последнее обновление")});
-    GuideList->setAccessibleName(Messages::Say("Guide addresses", "Адреса телепрограмм"));
+    GuideList->setHeaderLabels({Messages::Say("Guide address (XMLTV)", "Адрес телепрограммы (XMLTV)"),
+                                Messages::Say("Last refresh", "Последнее обновление")});
+    GuideList->setAccessibleName(Messages::Say("Guide addresses, refreshed on their own",
+                                               "Адреса телепрограмм, обновляются сами"));
     AddGuideButton->setText(Messages::Say("Add…", "Добавить…"));
     EditGuideButton->setText(Messages::Say("Edit…", "Изменить…"));
     RemoveGuideButton->setText(Messages::Say("Remove", "Удалить"));

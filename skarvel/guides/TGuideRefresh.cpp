@@ -103,6 +103,16 @@ void TGuideRefresh::Next()
         QTimer::singleShot(0, this, &TGuideRefresh::Next);
         return;
     }
+    // Another operation took the session or the store meanwhile: this address
+    // waits for the next turn, and no failure is counted against it.
+    if (transfer_.HttpSession() || (storeBusy_ && storeBusy_())) {
+        outcome.error = Messages::Say("Another transfer or import is under way; the guide is refreshed after it",
+                                      "Идет другая передача или загрузка; телепрограмма обновится после нее");
+        outcomes_.append(outcome);
+        emit StatusChanged(OutcomeText(outcome));
+        QTimer::singleShot(0, this, &TGuideRefresh::Next);
+        return;
+    }
     const QString bad = GuideAddresses::CheckOptions(current_);
     if (!bad.isEmpty()) {
         outcome.error = bad;
