@@ -2,13 +2,16 @@
 // panel and brought at once with one message, refreshed on their own at start
 // without a box, a failure said in its row, removed on the user's word.
 #include "common/TSettingsStore.h"
+#include "skarvel/download/TGuideAddressDialog.h"
 #include "skarvel/guides/GuideAddresses.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "tests/download/ReceivingRig.h"
 #include "tests/guides/GuideFixtures.h"
 #include "tests/support/TestServers.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QToolButton>
@@ -101,6 +104,47 @@ private slots:
         QVERIFY(TDialogs::Shown().constFirst().contains("404"));
         TSettingsStore settings;
         QCOMPARE(GuideAddresses::Load(settings).value(0).failures, 2);
+    }
+
+    void editedInItsDialog()
+    {
+        TReceivingRig w;
+        TSkarvelForm *f = w.Form();
+        {
+            TSettingsStore settings;
+            TGuideAddress a;
+            a.url = QStringLiteral("http://127.0.0.1:9/guide.xml");
+            a.lastGood = QDateTime::currentDateTimeUtc();
+            QVERIFY(GuideAddresses::Save(settings, {a}));
+        }
+        w.EnterReceivingPanel(QStringLiteral("http://127.0.0.1:9/"));
+        TReceivingPanel *p = f->Panel6;
+        p->ShowGuideAddresses();
+        p->GuideList->setCurrentItem(p->GuideList->topLevelItem(0));
+        // First a zone nobody knows: the dialog says why and stays; then good values.
+        int problemsShown = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<TGuideAddressDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->GuideUrlZoneBox->setEditText(QStringLiteral("Mars/Olympus"));
+            d->accept();
+            problemsShown += d->isVisible() && !d->GuideUrlProblem->isHidden();
+            d->GuideUrlZoneBox->setEditText(QStringLiteral("Europe/Moscow"));
+            d->GuideUrlDayStartBox->setValue(5);
+            d->GuideUrlEveryBox->setValue(6);
+            d->GuideUrlLimitBox->setValue(200);
+            d->accept();
+        });
+        p->EditGuideButton->click();
+        QCOMPARE(problemsShown, 1);
+        TSettingsStore settings;
+        const TGuideAddress a = GuideAddresses::Load(settings).value(0);
+        QCOMPARE(a.zone, QStringLiteral("Europe/Moscow"));
+        QCOMPARE(a.dayStartHour, 5);
+        QCOMPARE(a.everyHours, 6);
+        QCOMPARE(a.limitMegabytes, 200);
+        // The same address keeps what its last refresh did.
+        QVERIFY(a.lastGood.isValid());
     }
 
     void dueAddressRefreshedAtStartWithoutABox()
