@@ -85,8 +85,10 @@ TSkarvelForm::~TSkarvelForm()
 {
     if (!closed_)
         KeepAndClose();
-    // Nothing the session still says may build a panel now.
+    // Nothing the session or the guide refresh still says may build a panel now.
     transfer_->disconnect(this);
+    if (guides_)
+        guides_->disconnect(this);
     // The panels go first, while what they share still exists.
     delete takeCentralWidget();
 }
@@ -137,9 +139,15 @@ void TSkarvelForm::StartGuideRefresh()
     guides_->SetStoreBusySource([this] { return Panel6.IsBuilt() && Panel6->StoreBusy(); });
     // What an automatic refresh does is said in the receiving panel's status panel.
     connect(guides_.get(), &TGuideRefresh::StatusChanged, this,
-            [this](const QString &text) { Panel6->Panel7->ShowText(text); });
+            [this](const QString &text) {
+                // A fetch cut short by the window closing has nobody left to tell.
+                if (!closed_)
+                    Panel6->Panel7->ShowText(text);
+            });
     // The weeks a guide brought are in the week list at once; the week shown is read again.
     connect(guides_.get(), &TGuideRefresh::WeeksWritten, this, [this](const QStringList &registered, bool any) {
+        if (closed_)
+            return;
         const bool wasEmpty = FlatComboBox1->count() == 0;
         {
             const QSignalBlocker quiet(FlatComboBox1);

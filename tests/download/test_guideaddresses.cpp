@@ -147,6 +147,31 @@ private slots:
         QVERIFY(a.lastGood.isValid());
     }
 
+    void windowClosedWhileAGuideArrives()
+    {
+        TScriptedServer stalling;
+        TScriptedServer::TReply stall;
+        stall.stall = true;
+        stalling.SetDefault(stall);
+        TWindowRig w;
+        w.Store().Markers();
+        {
+            TSettingsStore settings;
+            TGuideAddress a;
+            a.url = stalling.Url(QStringLiteral("/guide.xml"));
+            QVERIFY(GuideAddresses::Save(settings, {a}));
+        }
+        TSkarvelForm *f = w.OpenForm();
+        // The refresh starts two seconds after the window; the window is closed
+        // while its request waits for the server (from inside that wait).
+        QTimer::singleShot(4000, f, [&w] { w.CloseForm(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 20000);
+        // Closing ends the transfer; nothing is written and nothing is left behind.
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(w.Dir().Path()).entryList({QStringLiteral("guide-*")}, QDir::Files).isEmpty(), 10000);
+        QCOMPARE(stalling.Requests().size(), 1);
+        QCOMPARE(w.Dir().Read("dats.dat"), QByteArray());
+    }
+
     void dueAddressRefreshedAtStartWithoutABox()
     {
         TWindowRig w;
