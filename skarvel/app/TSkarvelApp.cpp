@@ -6,6 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "common/TSettingsStore.h"
 #include "common/TTextTable.h"
+#include "skarvel/app/GuideCommand.h"
 #include "skarvel/app/TSkarvelForm.h"
 #include "skarvel/news/TNewsPageView.h"
 #include "skarvel/store/ImportCommand.h"
@@ -229,6 +230,18 @@ void SetUpSkarvelApplication()
 
 int RunSkarvel(int argc, char *argv[])
 {
+    // The guide address commands (--add-guide, --refresh) run without a window.
+    if (GuideCommand::Requested(argc, argv)) {
+        // The addresses and the weeks they bring live in the data folder.
+        UseStoredLanguage();
+        QString error;
+        if (!EnterDataFolder(ExecutableFolder(argv[0]), &error)) {
+            QTextStream(stderr) << "skarvel: " << error << Qt::endl;
+            return 3;
+        }
+        return GuideCommand::Run(argc, argv);
+    }
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

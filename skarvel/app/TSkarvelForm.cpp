@@ -12,6 +12,7 @@
 #include "skarvel/export/TForm3.h"
 #include "skarvel/export/WeekExport.h"
 #include "skarvel/download/TReceivingPanel.h"
+#include "skarvel/guides/TGuideRefresh.h"
 #include "skarvel/net/TTransferSession.h"
 #include "skarvel/settings/TAdministrationBox.h"
 #include "skarvel/store/TShownWeek.h"
@@ -116,8 +117,10 @@ TSkarvelForm::~TSkarvelForm()
 {
     if (!closed_)
         KeepAndClose();
-    // Nothing the session still says may build a panel now.
+    // Nothing the session or the guide refresh still says may build a panel now.
     transfer_->disconnect(this);
+    if (guides_)
+        guides_->disconnect(this);
     // The panels go first, while what they share still exists.
     delete takeCentralWidget();
 }
@@ -158,9 +161,66 @@ void TSkarvelForm::FormCreate()
         TellReadOnlyFolder();
     // A read error of the week list or the channel index ends the start-up
     // at its step; the window still opens.
+    StartGuideRefresh();
     if (!FillWeekList())
         return;
     Panel2->PressStartupViews(TClock::Instance().Now().date().dayOfWeek());
+}
+
+void TSkarvelForm::StartGuideRefresh()
+{
+    guides_ = std::make_unique<TGuideRefresh>(*transfer_, settings_, TClock::Instance());
+    guides_->SetStoreBusySource([this] { return Panel6.IsBuilt() && Panel6->StoreBusy(); });
+    // What an automatic refresh does is said in the receiving panel's status panel.
+    connect(guides_.get(), &TGuideRefresh::StatusChanged, this,
+            [this](const QString &text) {
+                // A fetch cut short by the window closing has nobody left to tell.
+                if (!closed_)
+                    Panel6->Panel7->ShowText(text);
+            });
+    // The weeks a guide brought are in the week list at once; the week shown is read again.
+    connect(guides_.get(), &TGuideRefresh::WeeksWritten, this, [this](const QStringList &registered, bool any) {
+        if (closed_)
+            return;
+        const bool wasEmpty = FlatComboBox1->count() == 0;
+        {
+            const QSignalBlocker quiet(FlatComboBox1);
+            // In the order of "dats.dat": by date, newest last.
+            for (const QString &label : registered)
+                if (FlatComboBox1->findText(label, Qt::MatchExactly) < 0)
+                    FlatComboBox1->insertItem(int(WeekStore::WeekInsertPosition(WeekLabels(), label)), label);
+            if (wasEmpty && FlatComboBox1->count() > 0)
+                FlatComboBox1->setCurrentIndex(int(WeekStore::NewestWeek(WeekLabels())));
+        }
+        if (any && FlatComboBox1->count() > 0)
+            LoadWeekView();
+        if (PanelStack->currentWidget() == Panel4)
+            Panel4->Enter();
+        // The favourites mark what the guide brought, after the viewer has it.
+        if (any)
+            favourites_->MarkWeeks();
+    });
+    // One writer of the store at a time: no week is deleted while a guide is written.
+    connect(guides_.get(), &TGuideRefresh::Started, this,
+            [this] { Panel4->AdministrationBox->FlatSpeedButton29->setEnabled(false); });
+    connect(guides_.get(), &TGuideRefresh::Finished, this,
+            [this] { Panel4->AdministrationBox->FlatSpeedButton29->setEnabled(true); });
+    // At start once the window is up, then at each address's interval, checked every minute.
+    guideTimer_ = new QTimer(this);
+    guideTimer_->setInterval(60 * 1000);
+    connect(guideTimer_, &QTimer::timeout, this, &TSkarvelForm::RefreshDueGuides);
+    guideTimer_->start();
+    QTimer::singleShot(2000, this, &TSkarvelForm::RefreshDueGuides);
+}
+
+void TSkarvelForm::RefreshDueGuides()
+{
+    if (closed_ || !guides_ || guides_->Running())
+        return;
+    const QStringList due = guides_->Due();
+    // Busy now: the next minute tries again.
+    if (!due.isEmpty())
+        guides_->Start(due);
 }
 
 void TSkarvelForm::OpenSettingsStore()
@@ -230,6 +290,9 @@ bool TSkarvelForm::FillWeekList()
     FlatComboBox1->clear();
     QStringList labels;
     QString error;
+    // A week switch killed part-way is finished or undone before anything reads a week.
+    if (!WeekStore::FinishWeekSwitches(&error))
+        ReportError(error);
     if (!WeekStore::ReadWeekList(&labels, &error)) {
         ReportError(error);
         return false;
@@ -506,6 +569,8 @@ void TSkarvelForm::WirePanels()
     connect(transfer_.get(), &TTransferSession::Closed, this, showLastState);
     connect(transfer_.get(), &TTransferSession::ConnectionFailed, this, [this, showLastState] {
         showLastState();
+        if (transfer_->Quiet())
+            return;
         TDialogs::Message(this, TextOf(75));
     });
 
@@ -596,6 +661,7 @@ void TSkarvelForm::WireReceivingPanel(TReceivingPanel *panel)
     // The receiving panel asks the listings server typed on the settings panel;
     // while it transfers, no other panel can be entered.
     panel->SetListingsAddressSource([this] { return Panel4->ListingsUrlGroup->ListingsUrlEdit->text(); });
+    panel->SetGuideRefresh(guides_.get());
     connect(panel, &TReceivingPanel::TransferRunning, this, [this](bool running) {
         for (QToolButton *b : {FlatSpeedButton11, FlatSpeedButton12, FlatSpeedButton13, FlatSpeedButton14,
                                FlatSpeedButton36})
@@ -765,6 +831,8 @@ void TSkarvelForm::KeepAndClose()
 void TSkarvelForm::FormClose()
 {
     closed_ = true;
+    if (guideTimer_)
+        guideTimer_->stop();
     // A transfer still running ends here; an operation that waited in a box
     // or for a reply learns from the session that the window is closing.
     transfer_->CloseWindow();

@@ -17,6 +17,7 @@ class QToolButton;
 class TFavourites;
 class TFavouritesOutputs;
 class TFormStorage;
+class TGuideRefresh;
 class TLinksMenu;
 class TListingFont;
 class TNewsPanel;
@@ -151,6 +152,9 @@ private:
     void WireFavourites();
     void RetranslateUi();
     void UpdateClock();
+    void StartGuideRefresh();
+    // Refreshes the guide addresses whose turn it is, when nothing else writes the store.
+    void RefreshDueGuides();
 
     TSkarvelForm(std::unique_ptr<TSettingsStore> owned, QWidget *parent);
 
@@ -163,6 +167,9 @@ private:
     std::unique_ptr<TFormStorage> storage_;
     std::unique_ptr<TFavouritesOutputs> favouritesOutputs_;
     std::unique_ptr<TFavourites> favourites_;
+    // The guide addresses' refresh; gone before the session it uses.
+    std::unique_ptr<TGuideRefresh> guides_;
+    QTimer *guideTimer_ = nullptr;
     QButtonGroup *panelButtons_ = nullptr;
     QTimer *clockTimer_ = nullptr;
     bool closed_ = false;

@@ -6,9 +6,11 @@
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "common/WeekNaming.h"
+#include "skarvel/store/WeekStore.h"
 #include "skarvel/net/TTransferSession.h"
 #include "common/TTextTable.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -202,8 +204,12 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
     if (repaired)
         outputs_.NewWeekReceived(lastDate);
     const QString lastWeekDir = WeekNaming::WeekDirectoryOf(lastDate);
+    // A week the store holds already (opened from a guide file or address) is
+    // that week again: its channels are kept, never emptied for a fresh start.
+    const bool held = serverDate != lastDate && HoldsWeek(serverDate);
+    const QString weekDir = held ? WeekNaming::WeekDirectoryOf(serverDate) : lastWeekDir;
     // A last week whose directory has gone from the disk is received afresh, as a new week.
-    const bool newWeek = serverDate != lastDate || !QFileInfo(lastWeekDir).isDir();
+    const bool newWeek = !held && (serverDate != lastDate || !QFileInfo(lastWeekDir).isDir());
     const QString question = TextOf(newWeek ? 61 : 63) + QStringLiteral("На сервере дата понедельника - ") + serverDate;
     const QString nothingListed = Messages::Say("No channels to receive are listed.", "Нет каналов для получения.");
     if (!outputs_.Ask(question)) {
@@ -223,6 +229,8 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
     } else if (!settings.WriteFlag(SettingsKeys::NewWeek, false)) {
         return Raise(settings.LastError());
     }
+    // The download appends to this week's index; "lastdate" stays the last week received.
+    heldWeek_ = held ? serverDate : QString();
     if (transfer_.AbortRequested())
         return Cancel();
     if (!Fetch(weekUrl + QLatin1String(TListingsUpdater::OffersFile), &end))
@@ -234,7 +242,7 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
         LogRefusal(refusal.entry, refusal.reason);
     QList<TListingsUpdater::TOffer> offers;
     const auto mode = newWeek ? TListingsUpdater::ListingMode::NewWeek : TListingsUpdater::ListingMode::SameWeek;
-    if (TListingsUpdater::ListChannels(offered, mode, lastWeekDir, &offers, &why) != TListingsUpdater::Result::Ok)
+    if (TListingsUpdater::ListChannels(offered, mode, weekDir, &offers, &why) != TListingsUpdater::Result::Ok)
         return Raise(why);
     outputs_.ListOffers(offers);
     QString done = offers.isEmpty() ? nothingListed : TextOf(64);
@@ -242,6 +250,16 @@ TListingsTransfer::TStepEnd TListingsTransfer::CheckForUpdate(const QString &lis
         done += QLatin1Char('\n') + RefusalNote();
     outputs_.ShowProgress(done);
     return TStepEnd::Completed;
+}
+
+bool TListingsTransfer::HoldsWeek(const QString &label)
+{
+    if (label.isEmpty() || !WeekNaming::IsSafeWeekLabel(label) ||
+        !QFile::exists(WeekNaming::WeekDirectoryOf(label) + QLatin1String(WeekStore::ChannelIndexFile)))
+        return false;
+    QStringList weeks;
+    QString error;
+    return WeekStore::ReadWeekList(&weeks, &error) && weeks.contains(label);
 }
 
 TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsAddress, const QList<bool> &marked)
@@ -258,7 +276,8 @@ TListingsTransfer::TStepEnd TListingsTransfer::Download(const QString &listingsA
         return TStepEnd::Error;
     TSettingsStore &settings = store_;
     const bool newWeek = settings.ReadFlag(SettingsKeys::NewWeek);
-    const QString label = settings.ReadText(newWeek ? SettingsKeys::NewDate : SettingsKeys::LastDate);
+    const QString label = newWeek ? settings.ReadText(SettingsKeys::NewDate)
+                                  : heldWeek_.isEmpty() ? settings.ReadText(SettingsKeys::LastDate) : heldWeek_;
     QString weekDir, error;
     if (TListingsUpdater::PrepareWeekDirectory(newWeek, label, &weekDir, &error) != TListingsUpdater::Result::Ok ||
         !TListingsUpdater::RemoveOrphanListings(weekDir, &error))

@@ -66,6 +66,8 @@ public:
     int ReceivedCount() const { return received_; }
 
 private:
+    // The store holds the week already: listed in "dats.dat", with its channel index.
+    static bool HoldsWeek(const QString &label);
     // The checked listings address with the session opened, or empty after telling why.
     QString OpenListingsSession(const QString &listingsAddress);
     // One request: true with a reply of status 200; otherwise the failure is told
@@ -94,4 +96,6 @@ private:
     bool connectionFailed_ = false;
     int received_ = 0;
     int refused_ = 0;
+    // The week of the last check when the store held it already (not "lastdate"): the download goes there.
+    QString heldWeek_;
 };

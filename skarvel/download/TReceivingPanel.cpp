@@ -75,15 +75,23 @@ TReceivingPanel::TReceivingPanel(TTransferSession &transfer, TSettingsStore &sto
     Panel12->setObjectName(QStringLiteral("Panel12"));
     Panel12->setFrameShape(QFrame::StyledPanel);
     Panel12->setMinimumWidth(120);
-    grid->addWidget(Panel12, 2, 1, 2, 1);
+    grid->addWidget(Panel12, 2, 1, 3, 1);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
 
     BuildGuideControls();
 
+    // The guide addresses share the column of the channel list, so the panel
+    // still fits the smallest window.
+    auto *addresses = new QWidget(this);
+    addresses->setObjectName(QStringLiteral("GuideAddressArea"));
+    grid->addWidget(addresses, 4, 0);
+    grid->setRowStretch(4, 1);
+    BuildGuideAddressControls(addresses);
+
     Panel7 = new TStatusPanel(this, QStringLiteral("Panel7"));
-    grid->addWidget(Panel7, 4, 0, 1, 2);
+    grid->addWidget(Panel7, 5, 0, 1, 2);
 
     // While connected the abort button takes the place of the other two; during
     // a step of this panel it is there from the start to the end.
@@ -103,6 +111,7 @@ void TReceivingPanel::RetranslateUi()
     FlatSpeedButton20->setText(TextOf(7));
     FlatSpeedButton27->setText(TextOf(10));
     RetranslateGuideControls();
+    RetranslateGuideAddressControls();
     CheckBoxMarkAll->setText(russian ? QStringLiteral("&Отметить все") : QStringLiteral("&Mark all"));
     FlatMemo1->setAccessibleName(russian ? QStringLiteral("Сообщения") : QStringLiteral("Messages"));
     CheckListBox2->setAccessibleName(russian ? QStringLiteral("Каналы на сервере")
@@ -137,6 +146,7 @@ void TReceivingPanel::EnableDownloadControls(bool enabled)
     CheckListBox2->setEnabled(enabled);
     // A guide writes into the same store: never both at once.
     OpenGuideButton->setEnabled(enabled);
+    UpdateGuideButtons();
     UpdateMarkAll();
 }
 

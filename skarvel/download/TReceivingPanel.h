@@ -17,7 +17,10 @@ class QListWidget;
 class QMimeData;
 class QPlainTextEdit;
 class QToolButton;
+class QTreeWidget;
 class TCoalescedText;
+class TGuideRefresh;
+struct TGuideAddress;
 class TSettingsStore;
 class TTransferSession;
 class TXmltvImportTask;
@@ -52,6 +55,13 @@ public:
     QProgressBar *GuideProgress = nullptr;
     QToolButton *GuideCancelButton = nullptr;
 
+    // Guide addresses refreshed on their own, under the channel list.
+    QTreeWidget *GuideList = nullptr;
+    QToolButton *AddGuideButton = nullptr;
+    QToolButton *EditGuideButton = nullptr;
+    QToolButton *RemoveGuideButton = nullptr;
+    QToolButton *RefreshGuidesButton = nullptr;
+
     void FlatSpeedButton19Click();
     void FlatSpeedButton20Click();
     void FlatSpeedButton27Click();
@@ -61,6 +71,18 @@ public:
     // false when a transfer or another guide is under way.
     bool OpenGuide(const QString &path);
     bool GuideRunning() const;
+    // The window's refresh of the guide addresses; the rows follow it.
+    void SetGuideRefresh(TGuideRefresh *refresh);
+    void AddGuideButtonClick();
+    void EditGuideButtonClick();
+    void RemoveGuideButtonClick();
+    void RefreshGuidesButtonClick();
+    // Adds the address to the list; false, said in a box, when it is refused.
+    bool AddGuideAddress(const TGuideAddress &address);
+    // Reads the rows again from the settings file.
+    void ShowGuideAddresses();
+    // A download or a guide being opened writes the store now.
+    bool StoreBusy() const { return transferring_ || GuideRunning(); }
     // A guide file dropped anywhere on the window opens as well: the one
     // local .xml, .xml.gz or .xmltv file a drag carries (empty if none),
     // whether the panel takes it now, and opening it.
@@ -93,6 +115,12 @@ private:
     void ListOffers(const QList<TListingsUpdater::TOffer> &offers) override;
     void NewWeekReceived(const QString &label) override;
     void EnableDownloadControls(bool enabled);
+    void BuildGuideAddressControls(QWidget *area);
+    void RetranslateGuideAddressControls();
+    void GuideRefreshStarted();
+    void GuideRefreshFinished();
+    void UpdateGuideButtons();
+    bool SaveGuideAddresses(const QList<TGuideAddress> &addresses);
     void BuildGuideControls();
     void RetranslateGuideControls();
     void LoadGuideOptions();
@@ -108,6 +136,11 @@ private:
     TListingsTransfer listings_;
     std::function<QString()> listingsAddress_;
     TXmltvImportTask *guide_ = nullptr;
+    TGuideRefresh *guides_ = nullptr;
+    // The refresh under way was started by the refresh button: it ends with a message.
+    bool userRefresh_ = false;
+    bool refreshCheckWasEnabled_ = true;   // FlatSpeedButton19 and 20 before the refresh
+    bool refreshDownloadWasEnabled_ = true;
     // The message area, updated a few times a second while a step runs.
     TCoalescedText *messages_ = nullptr;
     bool checkWasEnabled_ = false;      // FlatSpeedButton19 and 20 before the guide

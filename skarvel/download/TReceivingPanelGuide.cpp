@@ -4,6 +4,7 @@
 
 #include "common/TSettingsStore.h"
 #include "skarvel/net/TTransferSession.h"
+#include "skarvel/guides/TGuideRefresh.h"
 #include "skarvel/store/ImportTexts.h"
 #include "skarvel/store/XmltvImportTask.h"
 #include "skarvel/widgets/Controls.h"
@@ -131,7 +132,7 @@ void TReceivingPanel::GuideCancelButtonClick()
 
 bool TReceivingPanel::OpenGuide(const QString &path)
 {
-    if (GuideRunning() || transferring_ || transfer_.WindowClosing())
+    if (GuideRunning() || transferring_ || transfer_.WindowClosing() || (guides_ && guides_->Running()))
         return false;
     // The typed text unless it is one of the offered entries, whose data is stored.
     const int offered = GuideZoneBox->findText(GuideZoneBox->currentText());
@@ -175,6 +176,7 @@ bool TReceivingPanel::OpenGuide(const QString &path)
     FlatSpeedButton20->setEnabled(false);
     emit TransferRunning(true);
     guide_->Start(path);
+    UpdateGuideButtons();
     return true;
 }
 
@@ -186,6 +188,7 @@ void TReceivingPanel::GuideFinished()
     FlatSpeedButton19->setEnabled(checkWasEnabled_);
     FlatSpeedButton20->setEnabled(downloadWasEnabled_);
     emit TransferRunning(false);
+    UpdateGuideButtons();
     // A window closed meanwhile has nobody left to tell.
     if (transfer_.WindowClosing())
         return;
@@ -224,7 +227,7 @@ void TReceivingPanel::GuideFinished()
 
 bool TReceivingPanel::TakesGuideDrop(const QMimeData *mime) const
 {
-    return !GuideFileOf(mime).isEmpty() && !GuideRunning() && !transferring_;
+    return !GuideFileOf(mime).isEmpty() && !GuideRunning() && !transferring_ && !(guides_ && guides_->Running());
 }
 
 bool TReceivingPanel::DropGuide(const QMimeData *mime)

@@ -140,6 +140,8 @@ THttpRequest THttpSession::BuildRequest(const QUrl &url) const
     // The port belongs to the host field only when the address names one.
     r.SetHeader("Host", url.authority(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toLatin1());
     r.SetHeader("From", Identification());
+    for (const auto &h : extraHeaders_)
+        r.SetHeader(h.first, h.second);
     NMHTTP1AboutToSend(&r);
     return r;
 }
@@ -179,6 +181,11 @@ void THttpSession::WaitForResult()
     // Only Finish quits this loop; anything else is the application leaving.
     if (wait_ == Wait::Pending)
         Finish(Wait::Failed, Messages::Say("The transfer was interrupted", "Передача не завершена"));
+}
+
+static bool IsSecureUrl(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
 bool THttpSession::Get(const QString &urlText, QString *error)
@@ -227,7 +234,9 @@ bool THttpSession::Get(const QString &urlText, QString *error)
         if (!ok)
             return false;
 
-        if (statusCode_ < 300 || statusCode_ > 302)
+        const bool redirect = (statusCode_ >= 300 && statusCode_ <= 302) ||
+                              (strictRedirects_ && (statusCode_ == 303 || statusCode_ == 307 || statusCode_ == 308));
+        if (!redirect)
             return true;
         const QByteArray location = HeaderValue("Location").trimmed();
         if (location.isEmpty())
@@ -237,7 +246,12 @@ bool THttpSession::Get(const QString &urlText, QString *error)
                                       "Слишком много перенаправлений (больше %1), последнее на %2")
                             .arg(MaxRedirects)
                             .arg(QString::fromLatin1(location)));
-        url = url.resolved(QUrl::fromEncoded(location));
+        const QUrl next = url.resolved(QUrl::fromEncoded(location));
+        if (strictRedirects_ && IsSecureUrl(url) && !IsSecureUrl(next))
+            return fail(Messages::Say("Refused: %1 redirects to the unsecured address %2",
+                                      "Отказано: %1 перенаправляет на незащищенный адрес %2")
+                            .arg(url.toString(), next.toString()));
+        url = next;
     }
 }
 
@@ -504,10 +518,10 @@ bool THttpSession::FetchOnce(const QUrl &requested, QString *error)
         else if (statusCode_ < 100 || statusCode_ > 999)
             failure = Messages::Say("The server's reply has no valid status line",
                                     "В ответе сервера нет правильной строки состояния");
-        else if (hasContentLength_ && body_.size() < bytesTotal_)
+        else if (hasContentLength_ && bytesRecvd_ < bytesTotal_)
             failure = Messages::Say("The connection closed after %1 of %2 bytes of the reply",
                                     "Соединение закрылось после %1 из %2 байт ответа")
-                          .arg(body_.size())
+                          .arg(bytesRecvd_)
                           .arg(bytesTotal_);
     }
     if (result == Wait::Failed || !failure.isEmpty()) {
@@ -564,28 +578,44 @@ void THttpSession::OnReadyRead()
             return;
         }
         headerText_ = buffer_.left(end);
-        body_ = buffer_.mid(end + skip);
+        QByteArray first = buffer_.mid(end + skip);
         buffer_.clear();
         headerDone_ = true;
         if (!ParseHeader())
             return;
+        TakeBody(first);
     } else {
-        body_ += chunk;
+        TakeBody(chunk);
     }
+}
+
+void THttpSession::TakeBody(QByteArray data)
+{
+    if (hasContentLength_ && bytesRecvd_ + data.size() > bytesTotal_)
+        data.truncate(bytesTotal_ - bytesRecvd_);
     // Counted like the total: bytes of the body.
-    bytesRecvd_ = body_.size();
-    emit PacketRecvd();
-    if (body_.size() > maxBodyBytes_) {
+    bytesRecvd_ += data.size();
+    const bool streamed = sink_ && statusCode_ == 200;
+    // A body kept in memory stays within the default bound, whatever a sink's limit is.
+    const qint64 limit = sink_ && !streamed ? qMin(maxBodyBytes_, DefaultMaxBodyBytes) : maxBodyBytes_;
+    if (bytesRecvd_ > limit) {
         Finish(Wait::Failed,
                Messages::Say("The reply is larger than the limit of %1 bytes", "Ответ больше предела в %1 байт")
-                   .arg(maxBodyBytes_));
+                   .arg(limit));
         return;
     }
-    if (hasContentLength_ && body_.size() >= bytesTotal_) {
-        body_.truncate(bytesTotal_);
-        bytesRecvd_ = bytesTotal_;
-        Finish(Wait::Done);
+    if (streamed) {
+        QString why;
+        if (!data.isEmpty() && !sink_(data, &why)) {
+            Finish(Wait::Failed, why);
+            return;
+        }
+    } else {
+        body_ += data;
     }
+    emit PacketRecvd();
+    if (hasContentLength_ && bytesRecvd_ >= bytesTotal_)
+        Finish(Wait::Done);
 }
 
 bool THttpSession::ParseHeader()

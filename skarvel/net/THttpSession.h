@@ -75,6 +75,8 @@ public:
 
     int StatusCode() const { return statusCode_; }
     QByteArray HeaderText() const { return headerText_; }
+    // A header of the last reply by name (letter case ignored), empty without one.
+    QByteArray ReplyHeader(const QByteArray &name) const { return HeaderValue(name); }
     QByteArray Body() const { return body_; }
     // Bytes of the request sent, bytes of the reply body received, and the
     // reply's Content-Length (0 without one).
@@ -108,6 +110,16 @@ public:
     qint64 OverallLimitMs() const;
     static constexpr qint64 MinOverallLimitMs = qint64(10) * 60 * 1000;
     static constexpr int OverallLimitFactor = 4;
+    // Headers sent with every request besides the session's own (validators).
+    void SetExtraHeaders(const QList<QPair<QByteArray, QByteArray>> &headers) { extraHeaders_ = headers; }
+    // The body of a 200 reply goes to the sink as it arrives instead of
+    // Body(), so a large file is never held in memory; false from the sink
+    // ends the transfer with its error. Other replies keep their body as usual.
+    using BodySink = std::function<bool(const QByteArray &bytes, QString *error)>;
+    void SetBodySink(BodySink sink) { sink_ = std::move(sink); }
+    // Follows 301, 302, 303, 307 and 308 too, and refuses a redirect from
+    // https to http, which would hand a checked connection to an unchecked one.
+    void SetStrictRedirects(bool strict) { strictRedirects_ = strict; }
     // Certificate authorities trusted besides the system's; tests bring their own.
     void AddCaCertificates(const QList<QSslCertificate> &certificates) { extraCas_ += certificates; }
     // How the program names itself in the "From" header: ProductHome's text for
@@ -138,6 +150,8 @@ private:
     void OnOverallLimit();
     QString OverallLimitText() const;
     void OnReadyRead();
+    // A piece of the reply's body: kept, or handed to the sink.
+    void TakeBody(QByteArray data);
     void Finish(Wait result, const QString &error = QString());
     bool ParseHeader();
     QByteArray HeaderValue(const QByteArray &name) const;
@@ -152,6 +166,9 @@ private:
     bool overallExpired_ = false;
     InvalidHostHandler invalidHost_;
     Resolver resolver_;
+    QList<QPair<QByteArray, QByteArray>> extraHeaders_;
+    BodySink sink_;
+    bool strictRedirects_ = false;
 
     bool busy_ = false;
     bool aborted_ = false;

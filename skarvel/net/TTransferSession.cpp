@@ -63,6 +63,7 @@ bool TTransferSession::EndSession()
 {
     THttpSession *session = session_;
     session_ = nullptr;
+    quiet_ = false;
     if (!session)
         return false;
     // A Get still waiting further up the stack must return before the session goes.

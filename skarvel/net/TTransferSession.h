@@ -36,6 +36,10 @@ public:
     // that waited (a box, a reply) finds out here that nobody is left to tell.
     void CloseWindow();
     bool WindowClosing() const { return windowClosing_; }
+    // An operation that runs on its own (a guide refresh) reports its failures
+    // itself: the window opens no box for it. Holds until the session ends.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+    bool Quiet() const { return quiet_; }
     // The session of the operation in progress; null between operations.
     THttpSession *HttpSession() const { return session_; }
 
@@ -73,4 +77,5 @@ private:
     qint64 overallLimitMs_ = -1;
     bool abortRequested_ = false;
     bool windowClosing_ = false;
+    bool quiet_ = false;
 };

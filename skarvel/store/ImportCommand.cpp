@@ -3,6 +3,7 @@
 #include "common/SingleInstance.h"
 #include "common/TSettingsStore.h"
 #include "skarvel/store/ImportTexts.h"
+#include "skarvel/store/WeekStore.h"
 #include "skarvel/store/XmltvImport.h"
 #include "common/TTextTable.h"
 
@@ -133,9 +134,13 @@ int Run(int argc, char *argv[])
         return 4;
     }
 
+    QString error;
+    if (!WeekStore::FinishWeekSwitches(&error)) {
+        err << Text(Id::Failed).arg(error) << Qt::endl;
+        return 3;
+    }
     TXmltvImport importer(options);
     TConsoleOutputs outputs(parser.isSet(replace), out);
-    QString error;
     switch (importer.Run(parser.value(import), &outputs, &error)) {
     case TXmltvImport::TResult::Done: {
         const TXmltvImport::TSummary &s = importer.Summary();

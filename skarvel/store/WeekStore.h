@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 // The on-disk week store, read side. Every file lives in the working
 // directory, which is the program directory; week directories are "ddmmyyyy".
@@ -101,5 +102,24 @@ bool LoadChannelWeekLines(const QString &weekDir, const TChannelIndexEntry &chan
 // The day blocks of a listing with the correction applied to every timed line;
 // lines before the first block are left out, and so is an eighth block.
 std::array<QStringList, 7> ShiftedDayBlocks(const QStringList &lines, const TShift &shift);
+
+// A week's listing files and its index switched as one step, so a process
+// killed at any moment leaves the week as it was or as the new files make it.
+// The new files are staged in the week's ".switch" folder; a journal written
+// once they are all on disk lists them; then each is renamed into place. A
+// killed switch is finished (journal written) or undone (no journal) by
+// FinishWeekSwitch, which every start runs. Selections are never touched.
+inline const char *WeekSwitchFolder = ".switch";
+
+// fileNames are listing files of the week (checked as ListingPath does);
+// contentOf(i) gives the bytes of fileNames[i]; index, when not null, is the
+// new "aplp.dat". progress gets the number of files staged so far.
+bool SwitchWeek(const QString &weekDir, const QStringList &fileNames,
+                const std::function<QByteArray(qsizetype)> &contentOf, const QList<QByteArray> *index,
+                QString *error, const std::function<void(qsizetype)> &progress = {});
+// Finishes or undoes what a killed switch left in the week directory.
+bool FinishWeekSwitch(const QString &weekDir, QString *error);
+// FinishWeekSwitch for every week directory of the program directory.
+bool FinishWeekSwitches(QString *error);
 
 } // namespace WeekStore

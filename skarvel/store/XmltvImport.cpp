@@ -13,20 +13,9 @@
 
 namespace {
 
-// Files of one week are written this many between two progress reports.
+// Files of one week are staged this many between two progress reports.
 constexpr int Batch = 32;
 
-// Each file replaced whole; all of them reach the disk together with the
-// week's one sync, before the index names them. A listing is made only when
-// written, so the import holds one at a time.
-bool writeListings(TXmltvGuide &guide, const QDate &monday, const QString &weekDir,
-                   const QList<const TXmltvGuide::TWeekChannel *> &files, QString *error)
-{
-    for (const TXmltvGuide::TWeekChannel *c : files) {
-        if (!TextFile::WriteWholeDeferred(weekDir + c->fileName, guide.ListingOf(*c, monday), error))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -151,24 +140,27 @@ bool TXmltvImport::Write(const QList<TWeekPlan> &plans, QString *error, const TX
             return false;
         }
         TextFile::RemoveReplaceLeftovers(p.weekDir);
-        // The week is not shown by anyone until its index names the files, so
-        // a stop between batches leaves no half-listed channel.
-        for (qsizetype from = 0; from < files.size(); from += Batch) {
-            if (!writeListings(guide_, p.monday, p.weekDir, files.mid(from, Batch), error))
-                return false;
-            done += qMin<qsizetype>(Batch, files.size() - from);
-            if (progress && !progress(done, total))
-                stop = true;
-        }
-        if (!files.isEmpty() && !TextFile::SyncFileSystemOf(p.weekDir, error))
+        // The week's files and index switch together: a kill leaves it old or new, never half.
+        QStringList names;
+        for (const TXmltvGuide::TWeekChannel *c : files)
+            names.append(c->fileName);
+        QList<QByteArray> index = p.indexLines;
+        for (const auto &c : p.added)
+            index.append(c.indexLine);
+        const bool newIndex = !p.added.isEmpty() || !p.hasIndex;
+        const qint64 before = done;
+        const bool switched = WeekStore::SwitchWeek(
+            p.weekDir, names, [&](qsizetype i) { return guide_.ListingOf(*files.at(i), p.monday); },
+            newIndex ? &index : nullptr, error, [&](qsizetype staged) {
+                done = before + staged;
+                if (progress && staged % Batch == 0 && !progress(done, total))
+                    stop = true;
+            });
+        if (!switched)
             return false;
-        if (!p.added.isEmpty() || !p.hasIndex) {
-            QList<QByteArray> index = p.indexLines;
-            for (const auto &c : p.added)
-                index.append(c.indexLine);
-            if (!TextFile::WriteLines(p.weekDir + QLatin1String(WeekStore::ChannelIndexFile), index, error))
-                return false;
-        }
+        done = before + files.size();
+        if (progress && !progress(done, total))
+            stop = true;
         if (!p.registered) {
             bool added = false;
             if (!WeekStore::InsertWeek(p.label, &added, error))

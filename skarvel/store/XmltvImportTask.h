@@ -32,6 +32,7 @@ public:
     const TXmltvImport::TSummary &Summary() const { return import_.Summary(); }
     // The weeks the guide covers, oldest first.
     QList<QDate> Mondays() const { return import_.Guide().Mondays(); }
+    int ChannelCount() const { return import_.Guide().ChannelCount(); }
 
 signals:
     void Progress(int percent);

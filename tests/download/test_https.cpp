@@ -3,6 +3,7 @@
 // certificate that nobody trusts.
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
+#include "skarvel/guides/GuideFetch.h"
 #include "skarvel/net/THttpSession.h"
 #include "skarvel/download/TListingsTransfer.h"
 #include "skarvel/net/TTransferSession.h"
@@ -10,6 +11,7 @@
 #include "tests/support/TestServers.h"
 #include "tests/support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -73,6 +75,8 @@ private slots:
     void certificateNotAccepted_data();
     void certificateNotAccepted();
     void redirectsBetweenHttpAndHttps();
+    void guideFetchRefusesHttpsToHttp_data();
+    void guideFetchRefusesHttpsToHttp();
     void throughProxyTunnel_data();
     void throughProxyTunnel();
     void silentServerTimesOut();
@@ -278,6 +282,38 @@ void TestHttps::redirectsBetweenHttpAndHttps()
     QVERIFY2(session.Get(QStringLiteral("http://bank.test:%1/to-https").arg(httpPort_), &error), qPrintable(error));
     QCOMPARE(session.StatusCode(), 200);
     QCOMPARE(session.Body(), QByteArray("plain http\n"));
+}
+
+void TestHttps::guideFetchRefusesHttpsToHttp_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("fetched");
+    QTest::newRow("https") << Url(tlsPort_, QStringLiteral("/rates.xml")) << true;
+    QTest::newRow("https to http") << Url(tlsPort_, QStringLiteral("/to-http")) << false;
+    QTest::newRow("http to https to http") << QStringLiteral("http://bank.test:%1/to-https").arg(httpPort_) << false;
+}
+
+void TestHttps::guideFetchRefusesHttpsToHttp()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, fetched);
+    THttpSession session;
+    Prepare(&session);
+    QString error;
+    QVERIFY(session.OpenSession(30, TProxyParameters(), &error));
+    TGuideAddress address;
+    address.url = url;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const TGuideFetchResult r = GuideFetch::Fetch(session, address, out);
+    QCOMPARE(r.kind == TGuideFetchResult::Kind::Fetched, fetched);
+    if (fetched) {
+        QCOMPARE(out.data(), rates_);
+        return;
+    }
+    // A checked connection is never handed to an unchecked one.
+    QVERIFY2(r.error.contains(QStringLiteral("unsecured address http://bank.test")), qPrintable(r.error));
+    QCOMPARE(out.data(), QByteArray());
 }
 
 void TestHttps::throughProxyTunnel_data()

@@ -23,6 +23,7 @@ private slots:
     void newWeekCheckAndDownload_data();
     void newWeekCheckAndDownload();
     void sameWeekListsOnlyMissingChannels();
+    void weekFromAGuideIsAWeekTheUserHas();
     void olderWeekWithoutChannelList();
     void answerNoListsNothing();
     void downloadWithNothingListedReceivesNothing();
@@ -110,6 +111,39 @@ void TestReceiving::newWeekCheckAndDownload()
     // Entering the panel again makes the check usable.
     f->FlatSpeedButton12->click();
     QCOMPARE(w.VisibleButtons(), QStringList{"FlatSpeedButton19"});
+}
+
+void TestReceiving::weekFromAGuideIsAWeekTheUserHas()
+{
+    // The server's week came first from a guide: its index, one listing and a selection.
+    TReceivingRig w({{QStringLiteral("lastdate"), QStringLiteral("07.12.2026")}, {QStringLiteral("new"), QStringLiteral("0")}});
+    w.Dir().Write("dats.dat", "07.12.2026\r\n14.12.2026\r\n");
+    w.Dir().Write("07122026/aplp.dat", "");
+    w.Dir().Write("14122026/aplp.dat", Cp1251Lines({QStringLiteral("Первый канал:perviy.txt")}));
+    w.Dir().Write("14122026/perviy.txt", "from the guide\r\n");
+    w.Dir().Write("14122026/selpn", "20:00 Film - Первый канал\r\n");
+    TSkarvelForm *f = w.Form();
+    w.EnterReceivingPanel(nginx_.BaseUrl());
+    TChooserAnswer chooser;
+    TDialogs::QueueAnswer(true);
+    f->Panel6->FlatSpeedButton19->click();
+    // The same-week rules: only the channels the week lacks are offered.
+    QCOMPARE(TDialogs::Shown(), QStringList{TTextTable::Entry(63) + QStringLiteral("На сервере дата понедельника - 14.12.2026")});
+    QCOMPARE(w.Items(), (QStringList{"Россия", "Культура"}));
+    QCOMPARE(w.Marks(), (QList<bool>{false, false}));
+    QCOMPARE(w.Value("new"), QStringLiteral("0"));
+
+    w.Mark({0});
+    TDialogs::ClearShown();
+    f->Panel6->FlatSpeedButton20->click();
+    QCOMPARE(TDialogs::Shown(), QStringList());
+    QCOMPARE(w.Dir().Read("14122026/perviy.txt"), QByteArray("from the guide\r\n"));
+    QCOMPARE(w.Dir().Read("14122026/rossiya.txt"), week_.files.at(1).second);
+    QCOMPARE(w.Dir().Read("14122026/aplp.dat"),
+             Cp1251Lines({QStringLiteral("Первый канал:perviy.txt"), QStringLiteral("Россия:rossiya.txt")}));
+    QCOMPARE(w.Dir().Read("14122026/selpn"), QByteArray("20:00 Film - Первый канал\r\n"));
+    QCOMPARE(w.Dir().Read("dats.dat"), QByteArray("07.12.2026\r\n14.12.2026\r\n"));
+    QCOMPARE(w.Value("lastdate"), QStringLiteral("07.12.2026"));
 }
 
 void TestReceiving::sameWeekListsOnlyMissingChannels()

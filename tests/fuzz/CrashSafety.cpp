@@ -5,7 +5,7 @@
 // store, and the next run of the operation ends in exactly the state an
 // uninterrupted run leaves, with no work file left behind.
 //
-//   crash_safety [--kills N] [--seed S]      the test (36 kills by default)
+//   crash_safety [--kills N] [--seed S]      the test (42 kills by default)
 //   crash_safety --child OP DIR               one run of OP in DIR, after "go"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
@@ -15,6 +15,7 @@
 #include "skarvel/store/TimeShift.h"
 #include "skarvel/store/WeekStore.h"
 #include "skarvel/store/TSelectionStore.h"
+#include "skarvel/store/XmltvImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,8 @@ namespace {
 
 const QStringList Operations = {QStringLiteral("selection"), QStringLiteral("timeshift"),
                                 QStringLiteral("download"),  QStringLiteral("channel"),
-                                QStringLiteral("week"),      QStringLiteral("settings")};
+                                QStringLiteral("week"),      QStringLiteral("settings"),
+                                QStringLiteral("import")};
 
 using TSnapshot = QMap<QString, QByteArray>;
 
@@ -73,6 +75,15 @@ void makeFixture(const QString &dir)
     // but never indexed.
     put(dir, QStringLiteral("files.dat"), "K1:k1.txt\r\nK2:k2.txt\r\nK3:k3.txt\r\nK4:k4.txt");
     put(dir, QStringLiteral("12012004/k4.txt"), "orphan\r\n");
+    // A guide for the last week: its three channels replaced and a fourth added.
+    QByteArray guide = "<tv>\n";
+    for (const char *id : {"k1", "k2", "k3", "k5"})
+        guide += QByteArray("<channel id=\"") + id + "\"><display-name>" + id + "</display-name></channel>\n";
+    for (int day = 5; day <= 11; ++day)
+        for (const char *id : {"k1", "k2", "k3", "k5"})
+            guide += QByteArray("<programme start=\"200401") + QByteArray::number(day).rightJustified(2, '0') +
+                     "080000 +0000\" channel=\"" + id + "\"><title>News " + id + "</title></programme>\n";
+    put(dir, QStringLiteral("guide.xml"), guide + "</tv>\n");
 }
 
 TSnapshot snapshot(const QString &dir)
@@ -145,6 +156,20 @@ int runOperation(const QString &op)
                                : Administration::TWeekDeletion::ListNotWritten;
         // Run again after a kill, the folder may already be gone.
         ok = result == Administration::TWeekDeletion::Deleted || result == Administration::TWeekDeletion::DirectoryFailed;
+    } else if (op == QLatin1String("import")) {
+        // An import that replaces a week's listings and adds a channel to its index.
+        struct TReplaceAll : TXmltvImport::TOutputs
+        {
+            TXmltvImport::TAnswer AskReplace(const TXmltvImport::TWeekPlan &) override
+            {
+                return TXmltvImport::TAnswer::Replace;
+            }
+            bool Progress(int) override { return true; }
+        } outputs;
+        TXmltvGuide::TOptions options;
+        options.zone = QTimeZone::utc();
+        TXmltvImport import(options);
+        ok = import.Run(QStringLiteral("guide.xml"), &outputs, &error) == TXmltvImport::TResult::Done;
     } else if (op == QLatin1String("settings")) {
         TSettingsStore settings;
         ok = settings.WriteText(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("rus"));
@@ -156,7 +181,7 @@ int runOperation(const QString &op)
         TSettingsStore settings;
         QStringList weeks;
         TextFile::RemoveReplaceLeftovers(QStringLiteral("."));
-        ok = WeekStore::ReadWeekList(&weeks, &error);
+        ok = WeekStore::FinishWeekSwitches(&error) && WeekStore::ReadWeekList(&weeks, &error);
         const QString weekDir = WeekNaming::WeekDirectoryOf(weeks.value(weeks.size() - 1));
         TextFile::RemoveReplaceLeftovers(weekDir);
         QList<WeekStore::TChannelIndexEntry> entries;
@@ -231,7 +256,8 @@ bool isWorkFile(const QString &rel)
     // removes (the last check below holds it to that).
     static const QRegularExpression temporary(QStringLiteral(
         "(\\.tmp|\\.[A-Za-z0-9]{6}|\\.[0-9a-f]{8}\\.part|/deleting\\.dat|skarvel\\.conf\\.lock)$"));
-    return temporary.match(rel).hasMatch();
+    // A week switch stages its files in the week's own folder until the next start.
+    return temporary.match(rel).hasMatch() || rel.contains(QLatin1String("/.switch/"));
 }
 
 bool linesPrefix(const QByteArray &part, const QByteArray &whole)
@@ -266,6 +292,25 @@ bool checkKilled(const QString &op, const TSnapshot &before, const TSnapshot &af
                           .arg(op, name, QString::fromLatin1(value.left(80).toPercentEncoding(" "))));
     }
     return ok;
+}
+
+// After the next start a week an import was switching is all old or all new.
+bool weekWhole(const QString &op, const TSnapshot &before, const TSnapshot &after, const TSnapshot &now)
+{
+    if (op != QLatin1String("import"))
+        return true;
+    int olds = 0, news = 0;
+    for (const char *name : {"05012004/k1.txt", "05012004/k2.txt", "05012004/k3.txt", "05012004/k5.txt",
+                             "05012004/aplp.dat"}) {
+        const QString rel = QLatin1String(name);
+        olds += now.contains(rel) == before.contains(rel) && now.value(rel) == before.value(rel);
+        news += now.contains(rel) == after.contains(rel) && now.value(rel) == after.value(rel);
+    }
+    if (olds == 5 || news == 5)
+        return true;
+    return fail(QStringLiteral("import: after the next start the week is half old (%1 of 5 files), half new (%2)")
+                    .arg(olds)
+                    .arg(news));
 }
 
 int test(int kills, quint32 seed)
@@ -308,6 +353,7 @@ int test(int kills, quint32 seed)
 
         bool ok = checkKilled(op, before[op], after[op], snapshot(dir));
         ok = (runToEnd(QStringLiteral("start"), dir) || fail(op + QStringLiteral(": the next start fails"))) && ok;
+        ok = weekWhole(op, before[op], after[op], snapshot(dir)) && ok;
         ok = (runToEnd(op, dir) || fail(op + QStringLiteral(": the next run fails"))) && ok;
         const TSnapshot end = snapshot(dir);
         if (end != after[op]) {
@@ -338,7 +384,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--child"))
         return child(args.at(2), args.at(3));
-    int kills = 36;
+    int kills = 42;
     quint32 seed = QRandomGenerator::global()->generate();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--kills"))

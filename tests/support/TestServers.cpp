@@ -109,7 +109,7 @@ QString TNginx::Binary()
     return found;
 }
 
-bool TNginx::Start(const QString &root, QString *error)
+bool TNginx::Start(const QString &root, QString *error, const QString &serverExtra)
 {
     port_ = FreeLocalPort();
     const QString d = dir_.path();
@@ -120,10 +120,10 @@ bool TNginx::Start(const QString &root, QString *error)
         "http {\n access_log off;\n client_body_temp_path %1/body;\n proxy_temp_path %1/proxy;\n"
         " fastcgi_temp_path %1/fastcgi;\n uwsgi_temp_path %1/uwsgi;\n scgi_temp_path %1/scgi;\n"
         " default_type application/octet-stream;\n"
-        " server {\n  listen 127.0.0.1:%2;\n  root %3;\n }\n}\n")
+        " server {\n  listen 127.0.0.1:%2;\n  root %3;\n%4 }\n}\n")
                              .arg(d)
                              .arg(port_)
-                             .arg(root);
+                             .arg(root, serverExtra);
     QFile f(d + QStringLiteral("/nginx.conf"));
     if (!f.open(QIODevice::WriteOnly) || f.write(conf.toUtf8()) < 0) {
         *error = QStringLiteral("cannot write nginx.conf");

@@ -66,7 +66,8 @@ class TNginx
 public:
     // Empty when nginx is not installed.
     static QString Binary();
-    bool Start(const QString &root, QString *error);
+    // serverExtra: more directives inside the server block (locations, headers).
+    bool Start(const QString &root, QString *error, const QString &serverExtra = QString());
     ~TNginx();
     quint16 Port() const { return port_; }
     QString BaseUrl() const;
