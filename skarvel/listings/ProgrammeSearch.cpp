@@ -63,47 +63,64 @@ QString TProgrammeSearch::Normalize(const QString &text)
     return out;
 }
 
-QList<TProgrammeSearch::TStamp> TProgrammeSearch::CurrentStamps() const
+TProgrammeSearch::TStamp TProgrammeSearch::StampOf(const QString &path)
 {
-    QList<TStamp> stamps;
-    auto add = [&stamps](const QString &path) {
-        const QFileInfo info(path);
-        stamps.append({path, info.exists() ? info.lastModified() : QDateTime(), info.exists() ? info.size() : -1});
-    };
-    add(weekDir_ + QLatin1String(WeekStore::ChannelIndexFile));
-    add(QLatin1String(WeekStore::TimeShiftFile));
-    for (const QString &f : files_)
-        add(f);
-    return stamps;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {path, QDateTime(), -1};
+    return {path, info.lastModified(), info.size()};
+}
+
+bool TProgrammeSearch::Changed() const
+{
+    return std::any_of(stamps_.cbegin(), stamps_.cend(), [](const TStamp &s) { return !(StampOf(s.path) == s); });
 }
 
 bool TProgrammeSearch::Load(const QString &weekDir, QString *error)
 {
+    return BeginLoad(weekDir, error) && LoadSome(ChannelCount(), error);
+}
+
+bool TProgrammeSearch::BeginLoad(const QString &weekDir, QString *error)
+{
     weekDir_ = weekDir;
     entries_.clear();
     names_.clear();
-    files_.clear();
+    channels_.clear();
     stamps_.clear();
-    QList<WeekStore::TChannelIndexEntry> channels;
-    if (!WeekStore::ReadChannelIndex(weekDir, &channels, error))
+    nextChannel_ = 0;
+    loaded_ = false;
+    stamps_.append(StampOf(weekDir + QLatin1String(WeekStore::ChannelIndexFile)));
+    stamps_.append(StampOf(QLatin1String(WeekStore::TimeShiftFile)));
+    if (!WeekStore::ReadChannelIndex(weekDir, &channels_, error))
         return false;
-
-    const QSet<QString> corrected = correctedNames();
-    for (int row = 0; row < channels.size(); ++row) {
-        const WeekStore::TChannelIndexEntry &channel = channels.at(row);
+    corrected_ = correctedNames();
+    for (const WeekStore::TChannelIndexEntry &channel : std::as_const(channels_))
         names_.append(channel.name);
+    return true;
+}
+
+bool TProgrammeSearch::LoadSome(int channels, QString *error)
+{
+    const int end = int(std::min<qsizetype>(channels_.size(), qsizetype(nextChannel_) + std::max(channels, 0)));
+    for (; nextChannel_ < end; ++nextChannel_) {
+        const int row = nextChannel_;
+        const WeekStore::TChannelIndexEntry &channel = channels_.at(row);
         // As in the Now view: a channel without a readable file has nothing to find.
         if (!channel.hasFile)
             continue;
-        const QString path = WeekStore::ListingPath(weekDir, channel.fileName, nullptr);
-        if (path.isEmpty() || !QFileInfo::exists(path))
+        const QString path = WeekStore::ListingPath(weekDir_, channel.fileName, nullptr);
+        if (path.isEmpty())
             continue;
-        files_.append(path);
+        // Stamped even when missing, so a file that comes later is noticed.
+        stamps_.append(StampOf(path));
+        if (stamps_.constLast().size < 0)
+            continue;
         QStringList lines;
         if (!readListing(path, &lines, error))
             return false;
         WeekStore::TShift shift;
-        if (corrected.contains(channel.name) && !WeekStore::LookupShift(channel.name, &shift, error))
+        if (corrected_.contains(channel.name) && !WeekStore::LookupShift(channel.name, &shift, error))
             return false;
         // 64-bit: a hand-edited "times.dat" may hold any whole number.
         const qint64 correction = 60LL * shift.hours + shift.minutes;
@@ -113,7 +130,7 @@ bool TProgrammeSearch::Load(const QString &weekDir, QString *error)
         int lineInView = 0;    // the day view holds the name, then the block
         qint64 dayBase = 0;
         qint64 previous = -1;
-        for (const QString &line : lines) {
+        for (const QString &line : std::as_const(lines)) {
             if (WeekStore::IsSeparatorLine(line)) {
                 if (++day > 6)
                     break;
@@ -146,42 +163,86 @@ bool TProgrammeSearch::Load(const QString &weekDir, QString *error)
             entries_.append(std::move(e));
         }
     }
-    std::stable_sort(entries_.begin(), entries_.end(), [](const TEntry &a, const TEntry &b) {
-        return a.moment != b.moment ? a.moment < b.moment : a.channel < b.channel;
-    });
-    stamps_ = CurrentStamps();
+    if (nextChannel_ == channels_.size() && !loaded_) {
+        std::stable_sort(entries_.begin(), entries_.end(), [](const TEntry &a, const TEntry &b) {
+            return a.moment != b.moment ? a.moment < b.moment : a.channel < b.channel;
+        });
+        loaded_ = true;
+    }
     return true;
 }
 
 bool TProgrammeSearch::Refresh(QString *error)
 {
-    if (CurrentStamps() == stamps_)
+    if (loaded_ && !Changed())
         return true;
     return Load(weekDir_, error);
 }
 
+QStringList TProgrammeSearch::Words(const QString &query)
+{
+    return Normalize(query).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool TProgrammeSearch::Refines(const QStringList &words, const QStringList &previous)
+{
+    return !previous.isEmpty() && std::all_of(previous.cbegin(), previous.cend(), [&words](const QString &p) {
+        return std::any_of(words.cbegin(), words.cend(), [&p](const QString &w) { return w.contains(p); });
+    });
+}
+
+bool TProgrammeSearch::Holds(const TEntry &e, const QStringList &words) const
+{
+    return std::all_of(words.cbegin(), words.cend(), [&e](const QString &w) { return e.text.contains(w); });
+}
+
+void TProgrammeSearch::Match(const QStringList &words, int from, int to, QList<int> *matches) const
+{
+    if (words.isEmpty())
+        return;
+    to = int(std::min<qsizetype>(to, entries_.size()));
+    for (int i = std::max(from, 0); i < to; ++i)
+        if (Holds(entries_.at(i), words))
+            matches->append(i);
+}
+
+void TProgrammeSearch::MatchAmong(const QStringList &words, const QList<int> &candidates, int from, int to,
+                                  QList<int> *matches) const
+{
+    if (words.isEmpty())
+        return;
+    to = int(std::min<qsizetype>(to, candidates.size()));
+    for (int i = std::max(from, 0); i < to; ++i) {
+        const int programme = candidates.at(i);
+        if (programme >= 0 && programme < entries_.size() && Holds(entries_.at(programme), words))
+            matches->append(programme);
+    }
+}
+
+TProgrammeSearch::THit TProgrammeSearch::HitOf(int programme) const
+{
+    THit hit;
+    if (programme < 0 || programme >= entries_.size())
+        return hit;
+    const TEntry &e = entries_.at(programme);
+    hit.channel = e.channel;
+    hit.day = e.day;
+    hit.line = e.line;
+    hit.moment = e.moment;
+    hit.time = TimeText::FormatMinutes(e.corrected);
+    hit.title = e.source.mid(e.timeLength).trimmed();
+    hit.channelName = names_.at(e.channel);
+    return hit;
+}
+
 QList<TProgrammeSearch::THit> TProgrammeSearch::Find(const QString &query) const
 {
-    const QStringList words = Normalize(query).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QList<int> matches;
+    Match(Words(query), 0, ProgrammeCount(), &matches);
     QList<THit> hits;
-    if (words.isEmpty())
-        return hits;
-    for (const TEntry &e : entries_) {
-        const bool all = std::all_of(words.cbegin(), words.cend(), [&e](const QString &w) {
-            return e.text.contains(w);
-        });
-        if (!all)
-            continue;
-        THit hit;
-        hit.channel = e.channel;
-        hit.day = e.day;
-        hit.line = e.line;
-        hit.moment = e.moment;
-        hit.time = TimeText::FormatMinutes(e.corrected);
-        hit.title = e.source.mid(e.timeLength).trimmed();
-        hit.channelName = names_.at(e.channel);
-        hits.append(std::move(hit));
-    }
+    hits.reserve(matches.size());
+    for (int programme : std::as_const(matches))
+        hits.append(HitOf(programme));
     return hits;
 }
 

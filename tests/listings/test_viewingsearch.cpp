@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -36,11 +37,11 @@ class TestViewingSearch : public QObject
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
 
-    static QStringList items(QListWidget *list)
+    static QStringList items(QListView *list)
     {
         QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            out << list->model()->index(i, 0).data().toString();
         return out;
     }
 
@@ -130,14 +131,14 @@ private slots:
         QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
         QTRY_COMPARE(QApplication::focusWidget(), p->SearchEdit);
         type(p->SearchEdit, QStringLiteral("новости"));
-        QCOMPARE(p->SearchResults->count(), 2);
+        QCOMPARE(p->SearchResults->model()->rowCount(), 2);
         QTest::keyClick(p->SearchEdit, Qt::Key_Escape);
         QVERIFY(p->SearchResults->isHidden());
         // A click on the first result opens it too.
         QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!p->SearchResults->isHidden());
-        p->SearchResults->setCurrentRow(0);
-        emit p->SearchResults->itemClicked(p->SearchResults->item(0));
+        p->SearchResults->setCurrentIndex(p->SearchResults->model()->index(0, 0));
+        emit p->SearchResults->clicked(p->SearchResults->currentIndex());
         QVERIFY(!p->RichEdit2->isHidden());
         // The whole entry, its description included, as a left press highlights it.
         QCOMPARE(p->RichEdit2->textCursor().selectedText(), QStringLiteral("07:00 Новости\u2029Описание фильма"));
@@ -149,7 +150,7 @@ private slots:
         form.show();
         TViewingPanel *p = form.Panel2;
         type(p->SearchEdit, QStringLiteral("фильм"));
-        QCOMPARE(p->SearchResults->count(), 2);
+        QCOMPARE(p->SearchResults->model()->rowCount(), 2);
         form.FlatComboBox1->setCurrentIndex(0);
         form.FlatComboBox1Change();
         QCOMPARE(items(p->SearchResults), QStringList{"Пн 29.12, 10:00 Старый фильм — Старый канал"});
