@@ -8,36 +8,74 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <QHash>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr qint64 MinutesPerDay = 24 * 60;
 
-// The listing's lines by the store's rule, decoded with one decoder for the
-// whole file: a decoder per line costs more than the rest of the search.
-bool readListing(const QString &path, QStringList *lines, QString *error)
+// Matching runs over the listing bytes (a Windows-1251 byte is one character)
+// folded byte for byte as Normalize folds characters, all lines of the week in
+// one buffer: a key then scans that buffer with a byte searcher instead of
+// testing a string per programme.
+struct TFold
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read file: \"%1\"").arg(path);
-        return false;
-    }
-    QStringDecoder decoder("windows-1251");
-    const QString text = decoder(f.readAll());
-    lines->clear();
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
-        if (lf < 0)
-            lf = text.size();
-        qsizetype end = lf;
-        if (end > start && text.at(end - 1) == QLatin1Char('\r') && lf < text.size())
-            --end;
-        lines->append(text.mid(start, end - start));
-        start = lf + 1;
+    std::array<char, 256> byteOf{};   // a listing byte -> the byte of its normalized character
+    QHash<QChar, char> of;            // a normalized character -> its byte
+};
+
+const TFold &fold()
+{
+    static const TFold table = [] {
+        TFold t;
+        QStringDecoder decoder("windows-1251");
+        for (int b = 0; b < 256; ++b) {
+            const QString normalized = TProgrammeSearch::Normalize(decoder(QByteArray(1, char(b))));
+            // Bytes whose characters normalize alike share the first such byte.
+            const QChar c = normalized.size() == 1 ? normalized.at(0) : QChar(0xFFFF - b);
+            auto it = t.of.constFind(c);
+            if (it == t.of.cend())
+                it = t.of.insert(c, char(b));
+            t.byteOf[b] = *it;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A normalized word as folded bytes; false when no listing byte can hold one
+// of its characters (it then matches nothing).
+bool foldWord(const QString &word, QByteArray *bytes)
+{
+    bytes->clear();
+    for (QChar c : word) {
+        const auto it = fold().of.constFind(c);
+        if (it == fold().of.cend())
+            return false;
+        bytes->append(*it);
     }
     return true;
+}
+
+bool foldWords(const QStringList &words, QList<QByteArray> *folded)
+{
+    folded->resize(words.size());
+    for (int i = 0; i < words.size(); ++i)
+        if (!foldWord(words.at(i), &(*folded)[i]))
+            return false;
+    return true;
+}
+
+bool holdsAll(const char *begin, const char *end, const QList<QByteArray> &words)
+{
+    return std::all_of(words.cbegin(), words.cend(), [begin, end](const QByteArray &w) {
+        return memmem(begin, size_t(end - begin), w.constData(), size_t(w.size())) != nullptr;
+    });
 }
 
 // The names "times.dat" holds a line for; only those need LookupShift.
@@ -65,10 +103,17 @@ QString TProgrammeSearch::Normalize(const QString &text)
 
 TProgrammeSearch::TStamp TProgrammeSearch::StampOf(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {path, QDateTime(), -1};
-    return {path, info.lastModified(), info.size()};
+    // stat itself: QFileInfo turns each time into local time, which cost a
+    // key more than its search on a large week. The change time moves at
+    // every write and rename, also one within the same second and size.
+    TStamp stamp{path, 0, 0, -1};
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        stamp.size = qint64(st.st_size);
+    }
+    return stamp;
 }
 
 bool TProgrammeSearch::Changed() const
@@ -85,6 +130,8 @@ bool TProgrammeSearch::BeginLoad(const QString &weekDir, QString *error)
 {
     weekDir_ = weekDir;
     entries_.clear();
+    text_.clear();
+    starts_.clear();
     names_.clear();
     channels_.clear();
     stamps_.clear();
@@ -116,8 +163,8 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
         stamps_.append(StampOf(path));
         if (stamps_.constLast().size < 0)
             continue;
-        QStringList lines;
-        if (!readListing(path, &lines, error))
+        QList<QByteArray> lines;
+        if (!TextFile::ReadLines(path, &lines, error))
             return false;
         WeekStore::TShift shift;
         if (corrected_.contains(channel.name) && !WeekStore::LookupShift(channel.name, &shift, error))
@@ -130,8 +177,9 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
         int lineInView = 0;    // the day view holds the name, then the block
         qint64 dayBase = 0;
         qint64 previous = -1;
-        for (const QString &line : std::as_const(lines)) {
-            if (WeekStore::IsSeparatorLine(line)) {
+        QStringDecoder decoder("windows-1251");
+        for (const QByteArray &bytes : std::as_const(lines)) {
+            if (bytes.isEmpty() || bytes == " ") {
                 if (++day > 6)
                     break;
                 lineInView = 1;
@@ -142,6 +190,7 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
             if (day < 0)
                 continue;
             ++lineInView;
+            const QString line = decoder(bytes);
             const QString time = TimeText::ExtractLeadingTime(line);
             if (!TimeText::IsTimeText(time))
                 continue;
@@ -159,7 +208,7 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
             e.corrected = int(((listed + correction) % MinutesPerDay + MinutesPerDay) % MinutesPerDay);
             e.timeLength = int(time.size());
             e.source = line;
-            e.text = Normalize(line);
+            e.bytes = bytes;
             entries_.append(std::move(e));
         }
     }
@@ -167,6 +216,18 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
         std::stable_sort(entries_.begin(), entries_.end(), [](const TEntry &a, const TEntry &b) {
             return a.moment != b.moment ? a.moment < b.moment : a.channel < b.channel;
         });
+        // The folded lines in the order of the hits, each ended by a line
+        // feed, which no word holds, so a match never spans two lines.
+        const std::array<char, 256> &byteOf = fold().byteOf;
+        starts_.reserve(entries_.size() + 1);
+        for (TEntry &e : entries_) {
+            starts_.append(text_.size());
+            for (char c : std::as_const(e.bytes))
+                text_.append(byteOf[uchar(c)]);
+            text_.append('\n');
+            e.bytes = QByteArray();
+        }
+        starts_.append(text_.size());
         loaded_ = true;
     }
     return true;
@@ -191,30 +252,51 @@ bool TProgrammeSearch::Refines(const QStringList &words, const QStringList &prev
     });
 }
 
-bool TProgrammeSearch::Holds(const TEntry &e, const QStringList &words) const
-{
-    return std::all_of(words.cbegin(), words.cend(), [&e](const QString &w) { return e.text.contains(w); });
-}
-
 void TProgrammeSearch::Match(const QStringList &words, int from, int to, QList<int> *matches) const
 {
-    if (words.isEmpty())
+    QList<QByteArray> folded;
+    if (words.isEmpty() || !loaded_ || !foldWords(words, &folded))
         return;
+    from = std::max(from, 0);
     to = int(std::min<qsizetype>(to, entries_.size()));
-    for (int i = std::max(from, 0); i < to; ++i)
-        if (Holds(entries_.at(i), words))
-            matches->append(i);
+    if (from >= to)
+        return;
+    // The longest word leads: it is found the fewest times.
+    const QByteArray lead = *std::max_element(folded.cbegin(), folded.cend(), [](const QByteArray &a, const QByteArray &b) {
+        return a.size() < b.size();
+    });
+    const std::boyer_moore_horspool_searcher searcher(lead.cbegin(), lead.cend());
+    const char *text = text_.constData();
+    const char *end = text + starts_.at(to);
+    const char *at = text + starts_.at(from);
+    int entry = from;
+    while (at < end) {
+        const char *found = lead.size() == 1 ? static_cast<const char *>(std::memchr(at, lead.at(0), size_t(end - at)))
+                                             : std::search(at, end, searcher);
+        if (!found || found >= end)
+            break;
+        while (text + starts_.at(entry + 1) <= found)
+            ++entry;
+        const char *lineEnd = text + starts_.at(entry + 1);
+        if (folded.size() == 1 || holdsAll(text + starts_.at(entry), lineEnd, folded))
+            matches->append(entry);
+        at = lineEnd;
+        ++entry;
+    }
 }
 
 void TProgrammeSearch::MatchAmong(const QStringList &words, const QList<int> &candidates, int from, int to,
                                   QList<int> *matches) const
 {
-    if (words.isEmpty())
+    QList<QByteArray> folded;
+    if (words.isEmpty() || !loaded_ || !foldWords(words, &folded))
         return;
+    const char *text = text_.constData();
     to = int(std::min<qsizetype>(to, candidates.size()));
     for (int i = std::max(from, 0); i < to; ++i) {
         const int programme = candidates.at(i);
-        if (programme >= 0 && programme < entries_.size() && Holds(entries_.at(programme), words))
+        if (programme >= 0 && programme < entries_.size() &&
+            holdsAll(text + starts_.at(programme), text + starts_.at(programme + 1), folded))
             matches->append(programme);
     }
 }

@@ -84,21 +84,21 @@ private:
         int timeLength;   // characters of the leading time
         qint64 moment;
         QString source;   // the listing line
-        QString text;     // the same, normalized
+        QByteArray bytes; // its bytes, until they join text_
     };
     QStringList names_;   // channel names by index row
     struct TStamp
     {
         QString path;
-        QDateTime modified;
-        qint64 size = -1;
+        qint64 modified = 0;   // nanoseconds
+        qint64 changed = 0;
+        qint64 size = -1;      // -1: missing
         bool operator==(const TStamp &o) const
         {
-            return path == o.path && modified == o.modified && size == o.size;
+            return path == o.path && modified == o.modified && changed == o.changed && size == o.size;
         }
     };
     static TStamp StampOf(const QString &path);
-    bool Holds(const TEntry &e, const QStringList &words) const;
 
     QString weekDir_;
     QList<WeekStore::TChannelIndexEntry> channels_;
@@ -106,6 +106,11 @@ private:
     int nextChannel_ = 0;
     bool loaded_ = false;
     QList<TEntry> entries_;
+    // Every programme's line folded as Normalize folds, in the order of
+    // entries_, each ended by a line feed; starts_ holds where each begins,
+    // and the end.
+    QByteArray text_;
+    QList<qsizetype> starts_;
     // Of "aplp.dat", "times.dat" and each listing file, taken before it was
     // read, so a change during a load in parts is noticed too.
     QList<TStamp> stamps_;
