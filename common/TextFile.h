@@ -16,6 +16,9 @@ QList<QByteArray> SplitLines(const QByteArray &data);
 // to a message that names the file.
 bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error);
 
+// The whole file as it is. On failure returns false and sets error as ReadLines does.
+bool ReadWhole(const QString &path, QByteArray *data, QString *error);
+
 // ReadLines and DecodeLines in one: the file is decoded once as a whole, then
 // split by the same rules (the line ends are the same bytes in Windows-1251).
 bool ReadDecodedLines(const QString &path, QStringList *lines, QString *error);

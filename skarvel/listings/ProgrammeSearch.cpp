@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 #include <QHash>
 #include <algorithm>
 #include <array>
@@ -33,9 +32,8 @@ const TFold &fold()
 {
     static const TFold table = [] {
         TFold t;
-        QStringDecoder decoder("windows-1251");
         for (int b = 0; b < 256; ++b) {
-            const QString normalized = TProgrammeSearch::Normalize(decoder(QByteArray(1, char(b))));
+            const QString normalized = TProgrammeSearch::Normalize(TextFile::Decode(QByteArray(1, char(b))));
             // Bytes whose characters normalize alike share the first such byte.
             const QChar c = normalized.size() == 1 ? normalized.at(0) : QChar(0xFFFF - b);
             auto it = t.of.constFind(c);
@@ -177,7 +175,6 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
         int lineInView = 0;    // the day view holds the name, then the block
         qint64 dayBase = 0;
         qint64 previous = -1;
-        QStringDecoder decoder("windows-1251");
         for (const QByteArray &bytes : std::as_const(lines)) {
             if (bytes.isEmpty() || bytes == " ") {
                 if (++day > 6)
@@ -190,7 +187,7 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
             if (day < 0)
                 continue;
             ++lineInView;
-            const QString line = decoder(bytes);
+            const QString line = TextFile::Decode(bytes);
             const QString time = TimeText::ExtractLeadingTime(line);
             if (!TimeText::IsTimeText(time))
                 continue;
