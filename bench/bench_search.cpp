@@ -5,6 +5,7 @@
 // channels, list included, and the window never blocked that long.
 #include "bench/WeekListingsFixture.h"
 #include "skarvel/listings/ProgrammeSearch.h"
+#include "skarvel/listings/TIncrementalSearch.h"
 #include "skarvel/listings/TViewingPanel.h"
 #include "skarvel/store/TShownWeek.h"
 #include "skarvel/widgets/FormStorage.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 const QString Week = QStringLiteral("05012004/");
@@ -125,6 +127,65 @@ static void BM_KeyInPanel(benchmark::State &state)
     state.counters["longest_ms"] = double(longest) / 1e6;
 }
 BENCHMARK(BM_KeyInPanel)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The steps of a first key's search alone: the week read and matched. The
+// longest step is the longest a key can wait (CPU time of the thread).
+static void BM_FirstKeySteps(benchmark::State &state)
+{
+    WeekListingsFixture::EnterStore(int(state.range(0)), true);
+    auto cpuNow = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    double longest = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        TIncrementalSearch run;
+        run.Start(Week, QStringLiteral("н"));
+        bool more = true;
+        steps = 0;
+        while (more) {
+            const double before = cpuNow();
+            more = run.Step();
+            longest = std::max(longest, cpuNow() - before);
+            ++steps;
+        }
+    }
+    state.counters["steps"] = steps;
+    state.counters["longest_step_ms"] = longest;
+}
+BENCHMARK(BM_FirstKeySteps)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The first key in a panel: the week read as well, in steps between events.
+static void BM_FirstKeyInPanel(benchmark::State &state)
+{
+    WeekListingsFixture::EnterStore(int(state.range(0)), true);
+    qint64 longest = 0;
+    for (auto _ : state) {
+        TShownWeek week;
+        TFormStorage storage;
+        TViewingPanel panel(week, storage);
+        panel.resize(900, 700);
+        panel.show();
+        QString error;
+        if (!week.ReadChannelIndex(Week, &error) || !week.LoadSelectionLists(Week, &error))
+            state.SkipWithError(qPrintable(error));
+        QElapsedTimer block;
+        panel.SearchEdit->setText(QStringLiteral("н"));
+        block.start();
+        panel.SearchEditChange();
+        longest = std::max(longest, block.nsecsElapsed());
+        while (panel.SearchBusy()) {
+            block.start();
+            QApplication::processEvents();
+            longest = std::max(longest, block.nsecsElapsed());
+        }
+        panel.SearchResults->viewport()->grab();
+    }
+    state.counters["longest_ms"] = double(longest) / 1e6;
+}
+BENCHMARK(BM_FirstKeyInPanel)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <tuple>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -128,6 +130,7 @@ bool TProgrammeSearch::BeginLoad(const QString &weekDir, QString *error)
 {
     weekDir_ = weekDir;
     entries_.clear();
+    folded_.clear();
     text_.clear();
     starts_.clear();
     names_.clear();
@@ -205,29 +208,58 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
             e.corrected = int(((listed + correction) % MinutesPerDay + MinutesPerDay) % MinutesPerDay);
             e.timeLength = int(time.size());
             e.source = line;
-            e.bytes = bytes;
+            // Folded now, while the channel is read, so the load's last step stays short.
+            e.foldedAt = folded_.size();
+            e.foldedLength = int(bytes.size());
+            for (char c : bytes)
+                folded_.append(fold().byteOf[uchar(c)]);
             entries_.append(std::move(e));
         }
     }
-    if (nextChannel_ == channels_.size() && !loaded_) {
-        std::stable_sort(entries_.begin(), entries_.end(), [](const TEntry &a, const TEntry &b) {
-            return a.moment != b.moment ? a.moment < b.moment : a.channel < b.channel;
-        });
-        // The folded lines in the order of the hits, each ended by a line
-        // feed, which no word holds, so a match never spans two lines.
-        const std::array<char, 256> &byteOf = fold().byteOf;
-        starts_.reserve(entries_.size() + 1);
-        for (TEntry &e : entries_) {
-            starts_.append(text_.size());
-            for (char c : std::as_const(e.bytes))
-                text_.append(byteOf[uchar(c)]);
-            text_.append('\n');
-            e.bytes = QByteArray();
-        }
-        starts_.append(text_.size());
-        loaded_ = true;
-    }
+    if (nextChannel_ == channels_.size() && !loaded_)
+        Arrange();
     return true;
+}
+
+void TProgrammeSearch::Arrange()
+{
+    // By moment, then channel, then line: the order keys are sorted, and the
+    // entries moved once into it (sorting the entries themselves moved each
+    // many times, which held the window on a large week).
+    struct TKey
+    {
+        qint64 moment;
+        int channel;
+        int read;   // the order read: the channel's lines in file order
+        bool operator<(const TKey &o) const
+        {
+            return std::tie(moment, channel, read) < std::tie(o.moment, o.channel, o.read);
+        }
+    };
+    std::vector<TKey> keys;
+    keys.reserve(size_t(entries_.size()));
+    for (int i = 0; i < entries_.size(); ++i)
+        keys.push_back({entries_.at(i).moment, entries_.at(i).channel, i});
+    std::sort(keys.begin(), keys.end());
+    QList<TEntry> sorted;
+    sorted.reserve(entries_.size());
+    for (const TKey &k : keys)
+        sorted.append(std::move(entries_[k.read]));
+    entries_ = std::move(sorted);
+    // The folded lines in that order, each ended by a line feed, which no
+    // word holds, so a match never spans two lines.
+    text_.resize(folded_.size() + entries_.size());
+    starts_.reserve(entries_.size() + 1);
+    char *out = text_.data();
+    for (const TEntry &e : std::as_const(entries_)) {
+        starts_.append(out - text_.constData());
+        std::memcpy(out, folded_.constData() + e.foldedAt, size_t(e.foldedLength));
+        out += e.foldedLength;
+        *out++ = '\n';
+    }
+    starts_.append(text_.size());
+    folded_ = QByteArray();
+    loaded_ = true;
 }
 
 bool TProgrammeSearch::Refresh(QString *error)

@@ -84,7 +84,8 @@ private:
         int timeLength;   // characters of the leading time
         qint64 moment;
         QString source;   // the listing line
-        QByteArray bytes; // its bytes, until they join text_
+        qsizetype foldedAt;   // where its folded bytes stand in folded_, until text_ is built
+        int foldedLength;
     };
     QStringList names_;   // channel names by index row
     struct TStamp
@@ -99,6 +100,9 @@ private:
         }
     };
     static TStamp StampOf(const QString &path);
+    // Once every channel is read: the entries in the order of the hits and
+    // the one buffer matched.
+    void Arrange();
 
     QString weekDir_;
     QList<WeekStore::TChannelIndexEntry> channels_;
@@ -111,6 +115,7 @@ private:
     // and the end.
     QByteArray text_;
     QList<qsizetype> starts_;
+    QByteArray folded_;   // while loading: the folded lines in the order read
     // Of "aplp.dat", "times.dat" and each listing file, taken before it was
     // read, so a change during a load in parts is noticed too.
     QList<TStamp> stamps_;
