@@ -60,7 +60,7 @@ void TViewingPanel::BuildSearch(QVBoxLayout *left)
     // Enter opens the first result; the arrow keys lead into the list.
     connect(SearchEdit, &QLineEdit::returnPressed, this, [this] {
         // Enter opens the first result of what is typed, not of an earlier key.
-        if (searchRun_.Running()) {
+        if (SearchBusy()) {
             searchRun_.Finish();
             ShowSearchResults();
         }

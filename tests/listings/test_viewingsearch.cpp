@@ -144,6 +144,31 @@ private slots:
         QCOMPARE(p->RichEdit2->textCursor().selectedText(), QStringLiteral("07:00 Новости\u2029Описание фильма"));
     }
 
+    void aLargeWeekIsReadBetweenKeys()
+    {
+        QStringList index;
+        for (int c = 0; c < 300; ++c) {
+            index << QStringLiteral("Канал %1:c%1.txt").arg(c);
+            dir->WriteLines(QStringLiteral("05012004/c%1.txt").arg(c),
+                            {"", QStringLiteral("20:00 Вечерний фильм %1").arg(c), "21:00 Новости"});
+        }
+        dir->WriteLines("05012004/aplp.dat", index);
+        TSkarvelForm form;
+        form.show();
+        TViewingPanel *p = form.Panel2;
+        type(p->SearchEdit, QStringLiteral("ф"));
+        // Read in steps between events, and said so meanwhile.
+        QVERIFY(p->SearchBusy());
+        QCOMPARE(items(p->SearchResults), QStringList{ImportTexts::Text(ImportTexts::Id::ReadingWeek)});
+        // Later keys carry the reading on; only the last key's hits show.
+        type(p->SearchEdit, QStringLiteral("ильм 29"));
+        QTRY_VERIFY(!p->SearchBusy());
+        const QStringList found = items(p->SearchResults);
+        QCOMPARE(found.size(), 13);   // 29, 129, 229 and 290 to 299
+        QCOMPARE(found.first(), QStringLiteral("Пн 05.01, 20:00 Вечерний фильм 29 — Канал 29"));
+        QCOMPARE(p->SearchResults->accessibleDescription(), QStringLiteral("Найдено передач: 13"));
+    }
+
     void anotherWeekIsSearchedAfresh()
     {
         TSkarvelForm form;
