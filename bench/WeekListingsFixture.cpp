@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QList>
 
 namespace WeekListingsFixture {
@@ -63,7 +64,7 @@ QDate Monday()
     return QDate(2004, 1, 5);
 }
 
-int WriteStore(int channels)
+int WriteStore(int channels, bool descriptions)
 {
     const QString week = QStringLiteral("05012004/");
     QDir().mkpath(week);
@@ -82,6 +83,10 @@ int WriteStore(int channels)
                 lines << (day % 2 ? QStringLiteral(" ") : QString());
             }
             lines << timeText(p.minutes) + QLatin1Char(' ') + p.title;
+            if (descriptions && count % 2 == 0)
+                lines << QStringLiteral("Описание передачи %1: о чём она, кто в ней играет, "
+                                        "страна и год выпуска.")
+                             .arg(p.title);
             ++count;
         }
         writeLines(week + fileName(c), lines);
@@ -89,6 +94,18 @@ int WriteStore(int channels)
     writeLines(week + QStringLiteral("aplp.dat"), index);
     writeLines(QStringLiteral("times.dat"), times);
     return count;
+}
+
+int EnterStore(int channels, bool descriptions)
+{
+    static const QString base = QDir::currentPath();
+    static QHash<QString, int> written;
+    const QString name = QStringLiteral("store%1%2").arg(channels).arg(descriptions ? "d" : "");
+    QDir(base).mkpath(name);
+    QDir::setCurrent(base + QLatin1Char('/') + name);
+    if (!written.contains(name))
+        written.insert(name, WriteStore(channels, descriptions));
+    return written.value(name);
 }
 
 bool WriteXmltv(int channels, const QString &path)

@@ -13,7 +13,14 @@ QDate Monday();
 
 // Writes "dats.dat", the week's "aplp.dat", one listing file per channel and a
 // "times.dat" correcting every tenth channel. Returns the number of programmes.
-int WriteStore(int channels);
+// With descriptions, every other programme is followed by a line about it, as
+// guides made from real listings have.
+int WriteStore(int channels, bool descriptions = false);
+
+// Makes a folder under the working directory of the first call the working
+// directory, holding a store of that size, written at the first use of the size.
+// Returns the number of programmes.
+int EnterStore(int channels, bool descriptions = false);
 
 // The same programmes as an XMLTV file (times in UTC, +0000), with the
 // corrections applied, so a grep of the file answers the same question.

@@ -1,8 +1,17 @@
-// Opening a channel's week and reading the store at start-up.
+// Opening a channel's week (the store's work alone, and in the viewing panel
+// with its seven day views filled) beside a bare open and read of the same
+// file (goal: at most 8 times that), and reading the store at start-up.
 #include "common/TextFile.h"
+#include "skarvel/listings/TViewingPanel.h"
+#include "skarvel/store/TShownWeek.h"
 #include "skarvel/store/WeekStore.h"
+#include "skarvel/widgets/FormStorage.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -58,7 +67,30 @@ void BM_OpenChannelWeek(benchmark::State &state)
 }
 BENCHMARK(BM_OpenChannelWeek)->Unit(benchmark::kMicrosecond);
 
-// The yardstick of the one above: the same listing file read and nothing done with it.
+// What a click on the channel does in the panel: the week read and shown in
+// the seven day views, the pressed day's painted.
+void BM_OpenChannelWeekInPanel(benchmark::State &state)
+{
+    Store store;
+    TShownWeek week;
+    TFormStorage storage;
+    TViewingPanel panel(week, storage);
+    panel.resize(900, 700);
+    panel.show();
+    QString error;
+    if (!week.ReadChannelIndex("05012004/", &error) || !week.LoadSelectionLists("05012004/", &error))
+        state.SkipWithError(qPrintable(error));
+    panel.TextListBox1->setCurrentRow(7);
+    panel.FlatSpeedButton3->setChecked(true);
+    for (auto _ : state) {
+        panel.LoadChannelWeek();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(panel.RichEdit4->viewport()->grab());
+    }
+}
+BENCHMARK(BM_OpenChannelWeekInPanel)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the ones above: the same listing file read and nothing done with it.
 void BM_BareReadChannelWeek(benchmark::State &state)
 {
     Store store;
@@ -87,4 +119,12 @@ BENCHMARK(BM_StartupReadStore)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,8 @@
-// The Now list over 300 channels x 7 days. With SKARVEL_BENCH_XMLTV=path the
-// same listings are also written in XMLTV form, for a side-by-side run of
-// tv_grep (see now_vs_tvgrep.sh).
+// The Now list over 300, 1,000 and 3,000 channels x 7 days of listings with
+// description lines, beside its yardstick, the bare reads of the same files
+// (goal: at most 3 times those, and 100 ms). With SKARVEL_BENCH_XMLTV=path the
+// 300-channel listings are also written in XMLTV form, for a side-by-side run
+// of tv_grep (see now_vs_tvgrep.sh).
 #include "bench/WeekListingsFixture.h"
 #include "skarvel/listings/NowView.h"
 
@@ -21,7 +23,8 @@ QDateTime benchNow()
 
 static void BM_BuildNowList(benchmark::State &state)
 {
-    const int hoursAhead = int(state.range(0));
+    WeekListingsFixture::EnterStore(int(state.range(0)), true);
+    const int hoursAhead = int(state.range(1));
     QStringList list;
     QString error;
     for (auto _ : state) {
@@ -31,12 +34,13 @@ static void BM_BuildNowList(benchmark::State &state)
     }
     state.counters["entries"] = double(list.size());
 }
-BENCHMARK(BM_BuildNowList)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildNowList)->ArgsProduct({{300, 1000, 3000}, {0, 3}})->Unit(benchmark::kMillisecond);
 
 // The yardstick: the files BuildNowList reads ("aplp.dat", "times.dat" and
 // every listing), read and nothing done with them.
 static void BM_BareReadNowFiles(benchmark::State &state)
 {
+    WeekListingsFixture::EnterStore(int(state.range(0)), true);
     QStringList paths{QStringLiteral("05012004/aplp.dat"), QStringLiteral("times.dat")};
     for (const QString &name : QDir(QStringLiteral("05012004")).entryList({QStringLiteral("k*.txt")}, QDir::Files))
         paths << QStringLiteral("05012004/") + name;
@@ -50,15 +54,13 @@ static void BM_BareReadNowFiles(benchmark::State &state)
     }
     state.counters["files"] = double(paths.size());
 }
-BENCHMARK(BM_BareReadNowFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareReadNowFiles)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    const int programmes = WeekListingsFixture::WriteStore(Channels);
-    std::fprintf(stderr, "store: %d channels, %d programmes\n", Channels, programmes);
     const QByteArray xmltv = qgetenv("SKARVEL_BENCH_XMLTV");
     if (!xmltv.isEmpty() && !WeekListingsFixture::WriteXmltv(Channels, QDir(previous).absoluteFilePath(QString::fromLocal8Bit(xmltv)))) {
         std::fprintf(stderr, "cannot write %s\n", xmltv.constData());

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,6 +69,15 @@ TStartupStore &Store()
     return store;
 }
 
+// User and system time of the ended child processes, milliseconds.
+double childCpuMs()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void RunProbe(benchmark::State &state, const char *probe)
 {
     TStartupStore &store = Store();
@@ -76,6 +86,9 @@ void RunProbe(benchmark::State &state, const char *probe)
         return;
     }
     const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(probe);
+    // The probes' own CPU time too: the machine is shared, and that figure
+    // does not grow with what else runs on it.
+    const double cpuBefore = childCpuMs();
     for (auto _ : state) {
         QProcess p;
         p.setProcessEnvironment(store.environment);
@@ -87,6 +100,7 @@ void RunProbe(benchmark::State &state, const char *probe)
             return;
         }
     }
+    state.counters["cpu_ms"] = benchmark::Counter(childCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartupMainWindow(benchmark::State &state)

@@ -69,6 +69,11 @@ static bool readAll(const QString &path, QByteArray *data, QString *error)
     return true;
 }
 
+bool ReadWhole(const QString &path, QByteArray *data, QString *error)
+{
+    return readAll(path, data, error);
+}
+
 bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error)
 {
     QByteArray data;

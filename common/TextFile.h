@@ -24,6 +24,8 @@ bool ReadLines(const QString &path, QList<QByteArray> *lines, QString *error);
 bool OpenRegularFile(const QString &path, qint64 maxBytes, QFile *file, QString *error);
 // OpenRegularFile, then the whole file (still at most maxBytes, should it grow meanwhile).
 bool ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray *data, QString *error);
+// The whole file as it is. On failure returns false and sets error as ReadLines does.
+bool ReadWhole(const QString &path, QByteArray *data, QString *error);
 
 // ReadLines and DecodeLines in one: the file is decoded once as a whole, then
 // split by the same rules (the line ends are the same bytes in Windows-1251).

@@ -1,5 +1,6 @@
 #include "skarvel/listings/NowView.h"
 
+#include "common/TextFile.h"
 #include "common/WeekNaming.h"
 #include "skarvel/store/TimeText.h"
 #include "skarvel/store/WeekStore.h"
@@ -23,11 +24,33 @@ struct TNowEntry
 // The shown line ("hh:nn" of the corrected time, a blank, the listing line)
 // and the channel, as AddNowLine would add it. Built only for the lines that
 // are listed, not for every line read.
-void appendEntry(QList<TNowEntry> *entries, qint64 correctedTime, const QString &line, const QString &channelName)
+void appendEntry(QList<TNowEntry> *entries, qint64 correctedTime, QByteArrayView line, const QString &channelName)
 {
     const int timeOfDay = int((correctedTime % MinutesPerDay + MinutesPerDay) % MinutesPerDay);
-    entries->append({timeOfDay, TimeText::FormatMinutes(timeOfDay) + QLatin1Char(' ') + line +
-                                    QLatin1String(" - ") + channelName});
+    entries->append({timeOfDay, TimeText::FormatMinutes(timeOfDay) + QLatin1Char(' ') +
+                                    TextFile::Decode(line.toByteArray()) + QLatin1String(" - ") + channelName});
+}
+
+// Calls lineRead with each line of a file's bytes by the store's rule (CR LF
+// or a lone LF ends a line, a last line without an end is still one): views
+// into data, nothing copied or decoded.
+template <typename LineRead>
+void forEachLine(const QByteArray &data, LineRead lineRead)
+{
+    qsizetype start = 0;
+    const qsizetype n = data.size();
+    while (start < n) {
+        qsizetype lf = data.indexOf('\n', start);
+        const bool ended = lf >= 0;
+        if (!ended)
+            lf = n;
+        qsizetype end = lf;
+        if (ended && end > start && data.at(end - 1) == '\r')
+            --end;
+        if (!lineRead(QByteArrayView(data.constData() + start, end - start)))
+            return;
+        start = lf + 1;
+    }
 }
 
 // The order AddNowLine gives, one entry at a time: by time of day, and an entry
@@ -83,8 +106,10 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
         if (!channel.hasFile || !WeekNaming::IsSafeName(channel.fileName) ||
             !QFile::exists(weekDir + channel.fileName))
             continue;
-        QStringList lines;
-        if (!WeekStore::ReadListingLines(weekDir, channel.fileName, &lines, error) ||
+        // The listing is read as bytes: only the few lines listed are decoded.
+        QByteArray data;
+        const QString path = WeekStore::ListingPath(weekDir, channel.fileName, error);
+        if (path.isEmpty() || !TextFile::ReadWhole(path, &data, error) ||
             (!correctionsRead && !corrections.Read(error))) {
             // What was found before the failure is still shown.
             *nowList = sortedTexts(std::move(entries));
@@ -104,21 +129,22 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
         bool blockHasTime = false;
         qint64 previousTime = 0;
         qint64 previousStart = 0;
-        const QString *previousLine = nullptr; // the previous timed line, none at the start
+        QByteArrayView previousLine;   // the previous timed line, none at the start
+        bool hasPrevious = false;
         qint64 previousLineTime = 0;
-        for (const QString &line : lines) {
-            if (WeekStore::IsSeparatorLine(line)) {
+        forEachLine(data, [&](QByteArrayView line) {
+            if (line.isEmpty() || line == " ") {   // a separator line
                 if (++block > 7)
-                    break;
+                    return false;
                 dayBase = qint64(block - 1) * MinutesPerDay;
                 blockHasTime = false;
-                continue;
+                return true;
             }
             if (block == 0)
-                continue;
+                return true;
             const int time = TimeText::LeadingMinutesOf(line);
             if (time < 0)
-                continue;
+                return true;
             const qint64 t = time + shift;
             // A time earlier than the one before in the same block: the
             // listing crossed midnight.
@@ -127,14 +153,16 @@ TNowStatus BuildNowList(const QDateTime &now, int hoursAhead, QStringList *nowLi
             blockHasTime = true;
             previousTime = t;
             const qint64 start = dayBase + t;
-            if (start > nowAt && previousStart > lower && previousStart < nowAt && previousLine)
-                appendEntry(&entries, previousLineTime, *previousLine, channel.name);
+            if (start > nowAt && previousStart > lower && previousStart < nowAt && hasPrevious)
+                appendEntry(&entries, previousLineTime, previousLine, channel.name);
             if (start >= nowAt && start <= upper)
                 appendEntry(&entries, t, line, channel.name);
             previousStart = start;
-            previousLine = &line;
+            previousLine = line;
+            hasPrevious = true;
             previousLineTime = t;
-        }
+            return true;
+        });
     }
     *nowList = sortedTexts(std::move(entries));
     return TNowStatus::Built;

@@ -7,37 +7,75 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
+#include <QHash>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <tuple>
+#include <vector>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr qint64 MinutesPerDay = 24 * 60;
 
-// The listing's lines by the store's rule, decoded with one decoder for the
-// whole file: a decoder per line costs more than the rest of the search.
-bool readListing(const QString &path, QStringList *lines, QString *error)
+// Matching runs over the listing bytes (a Windows-1251 byte is one character)
+// folded byte for byte as Normalize folds characters, all lines of the week in
+// one buffer: a key then scans that buffer with a byte searcher instead of
+// testing a string per programme.
+struct TFold
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read file: \"%1\"").arg(path);
-        return false;
-    }
-    QStringDecoder decoder("windows-1251");
-    const QString text = decoder(f.readAll());
-    lines->clear();
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
-        if (lf < 0)
-            lf = text.size();
-        qsizetype end = lf;
-        if (end > start && text.at(end - 1) == QLatin1Char('\r') && lf < text.size())
-            --end;
-        lines->append(text.mid(start, end - start));
-        start = lf + 1;
+    std::array<char, 256> byteOf{};   // a listing byte -> the byte of its normalized character
+    QHash<QChar, char> of;            // a normalized character -> its byte
+};
+
+const TFold &fold()
+{
+    static const TFold table = [] {
+        TFold t;
+        for (int b = 0; b < 256; ++b) {
+            const QString normalized = TProgrammeSearch::Normalize(TextFile::Decode(QByteArray(1, char(b))));
+            // Bytes whose characters normalize alike share the first such byte.
+            const QChar c = normalized.size() == 1 ? normalized.at(0) : QChar(0xFFFF - b);
+            auto it = t.of.constFind(c);
+            if (it == t.of.cend())
+                it = t.of.insert(c, char(b));
+            t.byteOf[b] = *it;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A normalized word as folded bytes; false when no listing byte can hold one
+// of its characters (it then matches nothing).
+bool foldWord(const QString &word, QByteArray *bytes)
+{
+    bytes->clear();
+    for (QChar c : word) {
+        const auto it = fold().of.constFind(c);
+        if (it == fold().of.cend())
+            return false;
+        bytes->append(*it);
     }
     return true;
+}
+
+bool foldWords(const QStringList &words, QList<QByteArray> *folded)
+{
+    folded->resize(words.size());
+    for (int i = 0; i < words.size(); ++i)
+        if (!foldWord(words.at(i), &(*folded)[i]))
+            return false;
+    return true;
+}
+
+bool holdsAll(const char *begin, const char *end, const QList<QByteArray> &words)
+{
+    return std::all_of(words.cbegin(), words.cend(), [begin, end](const QByteArray &w) {
+        return memmem(begin, size_t(end - begin), w.constData(), size_t(w.size())) != nullptr;
+    });
 }
 
 // The names "times.dat" holds a line for; only those need LookupShift.
@@ -63,47 +101,74 @@ QString TProgrammeSearch::Normalize(const QString &text)
     return out;
 }
 
-QList<TProgrammeSearch::TStamp> TProgrammeSearch::CurrentStamps() const
+TProgrammeSearch::TStamp TProgrammeSearch::StampOf(const QString &path)
 {
-    QList<TStamp> stamps;
-    auto add = [&stamps](const QString &path) {
-        const QFileInfo info(path);
-        stamps.append({path, info.exists() ? info.lastModified() : QDateTime(), info.exists() ? info.size() : -1});
-    };
-    add(weekDir_ + QLatin1String(WeekStore::ChannelIndexFile));
-    add(QLatin1String(WeekStore::TimeShiftFile));
-    for (const QString &f : files_)
-        add(f);
-    return stamps;
+    // stat itself: QFileInfo turns each time into local time, which cost a
+    // key more than its search on a large week. The change time moves at
+    // every write and rename, also one within the same second and size.
+    TStamp stamp{path, 0, 0, -1};
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        stamp.size = qint64(st.st_size);
+    }
+    return stamp;
+}
+
+bool TProgrammeSearch::Changed() const
+{
+    return std::any_of(stamps_.cbegin(), stamps_.cend(), [](const TStamp &s) { return !(StampOf(s.path) == s); });
 }
 
 bool TProgrammeSearch::Load(const QString &weekDir, QString *error)
 {
+    return BeginLoad(weekDir, error) && LoadSome(ChannelCount(), error);
+}
+
+bool TProgrammeSearch::BeginLoad(const QString &weekDir, QString *error)
+{
     weekDir_ = weekDir;
     entries_.clear();
+    folded_.clear();
+    text_.clear();
+    starts_.clear();
     names_.clear();
-    files_.clear();
+    channels_.clear();
     stamps_.clear();
-    QList<WeekStore::TChannelIndexEntry> channels;
-    if (!WeekStore::ReadChannelIndex(weekDir, &channels, error))
+    nextChannel_ = 0;
+    loaded_ = false;
+    stamps_.append(StampOf(weekDir + QLatin1String(WeekStore::ChannelIndexFile)));
+    stamps_.append(StampOf(QLatin1String(WeekStore::TimeShiftFile)));
+    if (!WeekStore::ReadChannelIndex(weekDir, &channels_, error))
         return false;
-
-    const QSet<QString> corrected = correctedNames();
-    for (int row = 0; row < channels.size(); ++row) {
-        const WeekStore::TChannelIndexEntry &channel = channels.at(row);
+    corrected_ = correctedNames();
+    for (const WeekStore::TChannelIndexEntry &channel : std::as_const(channels_))
         names_.append(channel.name);
+    return true;
+}
+
+bool TProgrammeSearch::LoadSome(int channels, QString *error)
+{
+    const int end = int(std::min<qsizetype>(channels_.size(), qsizetype(nextChannel_) + std::max(channels, 0)));
+    for (; nextChannel_ < end; ++nextChannel_) {
+        const int row = nextChannel_;
+        const WeekStore::TChannelIndexEntry &channel = channels_.at(row);
         // As in the Now view: a channel without a readable file has nothing to find.
         if (!channel.hasFile)
             continue;
-        const QString path = WeekStore::ListingPath(weekDir, channel.fileName, nullptr);
-        if (path.isEmpty() || !QFileInfo::exists(path))
+        const QString path = WeekStore::ListingPath(weekDir_, channel.fileName, nullptr);
+        if (path.isEmpty())
             continue;
-        files_.append(path);
-        QStringList lines;
-        if (!readListing(path, &lines, error))
+        // Stamped even when missing, so a file that comes later is noticed.
+        stamps_.append(StampOf(path));
+        if (stamps_.constLast().size < 0)
+            continue;
+        QList<QByteArray> lines;
+        if (!TextFile::ReadLines(path, &lines, error))
             return false;
         WeekStore::TShift shift;
-        if (corrected.contains(channel.name) && !WeekStore::LookupShift(channel.name, &shift, error))
+        if (corrected_.contains(channel.name) && !WeekStore::LookupShift(channel.name, &shift, error))
             return false;
         // 64-bit: a hand-edited "times.dat" may hold any whole number.
         const qint64 correction = 60LL * shift.hours + shift.minutes;
@@ -113,8 +178,8 @@ bool TProgrammeSearch::Load(const QString &weekDir, QString *error)
         int lineInView = 0;    // the day view holds the name, then the block
         qint64 dayBase = 0;
         qint64 previous = -1;
-        for (const QString &line : lines) {
-            if (WeekStore::IsSeparatorLine(line)) {
+        for (const QByteArray &bytes : std::as_const(lines)) {
+            if (bytes.isEmpty() || bytes == " ") {
                 if (++day > 6)
                     break;
                 lineInView = 1;
@@ -125,6 +190,7 @@ bool TProgrammeSearch::Load(const QString &weekDir, QString *error)
             if (day < 0)
                 continue;
             ++lineInView;
+            const QString line = TextFile::Decode(bytes);
             const QString time = TimeText::ExtractLeadingTime(line);
             if (!TimeText::IsTimeText(time))
                 continue;
@@ -142,46 +208,152 @@ bool TProgrammeSearch::Load(const QString &weekDir, QString *error)
             e.corrected = int(((listed + correction) % MinutesPerDay + MinutesPerDay) % MinutesPerDay);
             e.timeLength = int(time.size());
             e.source = line;
-            e.text = Normalize(line);
+            // Folded now, while the channel is read, so the load's last step stays short.
+            e.foldedAt = folded_.size();
+            e.foldedLength = int(bytes.size());
+            for (char c : bytes)
+                folded_.append(fold().byteOf[uchar(c)]);
             entries_.append(std::move(e));
         }
     }
-    std::stable_sort(entries_.begin(), entries_.end(), [](const TEntry &a, const TEntry &b) {
-        return a.moment != b.moment ? a.moment < b.moment : a.channel < b.channel;
-    });
-    stamps_ = CurrentStamps();
+    if (nextChannel_ == channels_.size() && !loaded_)
+        Arrange();
     return true;
+}
+
+void TProgrammeSearch::Arrange()
+{
+    // By moment, then channel, then line: the order keys are sorted, and the
+    // entries moved once into it (sorting the entries themselves moved each
+    // many times, which held the window on a large week).
+    struct TKey
+    {
+        qint64 moment;
+        int channel;
+        int read;   // the order read: the channel's lines in file order
+        bool operator<(const TKey &o) const
+        {
+            return std::tie(moment, channel, read) < std::tie(o.moment, o.channel, o.read);
+        }
+    };
+    std::vector<TKey> keys;
+    keys.reserve(size_t(entries_.size()));
+    for (int i = 0; i < entries_.size(); ++i)
+        keys.push_back({entries_.at(i).moment, entries_.at(i).channel, i});
+    std::sort(keys.begin(), keys.end());
+    QList<TEntry> sorted;
+    sorted.reserve(entries_.size());
+    for (const TKey &k : keys)
+        sorted.append(std::move(entries_[k.read]));
+    entries_ = std::move(sorted);
+    // The folded lines in that order, each ended by a line feed, which no
+    // word holds, so a match never spans two lines.
+    text_.resize(folded_.size() + entries_.size());
+    starts_.reserve(entries_.size() + 1);
+    char *out = text_.data();
+    for (const TEntry &e : std::as_const(entries_)) {
+        starts_.append(out - text_.constData());
+        std::memcpy(out, folded_.constData() + e.foldedAt, size_t(e.foldedLength));
+        out += e.foldedLength;
+        *out++ = '\n';
+    }
+    starts_.append(text_.size());
+    folded_ = QByteArray();
+    loaded_ = true;
 }
 
 bool TProgrammeSearch::Refresh(QString *error)
 {
-    if (CurrentStamps() == stamps_)
+    if (loaded_ && !Changed())
         return true;
     return Load(weekDir_, error);
 }
 
+QStringList TProgrammeSearch::Words(const QString &query)
+{
+    return Normalize(query).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool TProgrammeSearch::Refines(const QStringList &words, const QStringList &previous)
+{
+    return !previous.isEmpty() && std::all_of(previous.cbegin(), previous.cend(), [&words](const QString &p) {
+        return std::any_of(words.cbegin(), words.cend(), [&p](const QString &w) { return w.contains(p); });
+    });
+}
+
+void TProgrammeSearch::Match(const QStringList &words, int from, int to, QList<int> *matches) const
+{
+    QList<QByteArray> folded;
+    if (words.isEmpty() || !loaded_ || !foldWords(words, &folded))
+        return;
+    from = std::max(from, 0);
+    to = int(std::min<qsizetype>(to, entries_.size()));
+    if (from >= to)
+        return;
+    // The longest word leads: it is found the fewest times.
+    const QByteArray lead = *std::max_element(folded.cbegin(), folded.cend(), [](const QByteArray &a, const QByteArray &b) {
+        return a.size() < b.size();
+    });
+    const std::boyer_moore_horspool_searcher searcher(lead.cbegin(), lead.cend());
+    const char *text = text_.constData();
+    const char *end = text + starts_.at(to);
+    const char *at = text + starts_.at(from);
+    int entry = from;
+    while (at < end) {
+        const char *found = lead.size() == 1 ? static_cast<const char *>(std::memchr(at, lead.at(0), size_t(end - at)))
+                                             : std::search(at, end, searcher);
+        if (!found || found >= end)
+            break;
+        while (text + starts_.at(entry + 1) <= found)
+            ++entry;
+        const char *lineEnd = text + starts_.at(entry + 1);
+        if (folded.size() == 1 || holdsAll(text + starts_.at(entry), lineEnd, folded))
+            matches->append(entry);
+        at = lineEnd;
+        ++entry;
+    }
+}
+
+void TProgrammeSearch::MatchAmong(const QStringList &words, const QList<int> &candidates, int from, int to,
+                                  QList<int> *matches) const
+{
+    QList<QByteArray> folded;
+    if (words.isEmpty() || !loaded_ || !foldWords(words, &folded))
+        return;
+    const char *text = text_.constData();
+    to = int(std::min<qsizetype>(to, candidates.size()));
+    for (int i = std::max(from, 0); i < to; ++i) {
+        const int programme = candidates.at(i);
+        if (programme >= 0 && programme < entries_.size() &&
+            holdsAll(text + starts_.at(programme), text + starts_.at(programme + 1), folded))
+            matches->append(programme);
+    }
+}
+
+TProgrammeSearch::THit TProgrammeSearch::HitOf(int programme) const
+{
+    THit hit;
+    if (programme < 0 || programme >= entries_.size())
+        return hit;
+    const TEntry &e = entries_.at(programme);
+    hit.channel = e.channel;
+    hit.day = e.day;
+    hit.line = e.line;
+    hit.moment = e.moment;
+    hit.time = TimeText::FormatMinutes(e.corrected);
+    hit.title = e.source.mid(e.timeLength).trimmed();
+    hit.channelName = names_.at(e.channel);
+    return hit;
+}
+
 QList<TProgrammeSearch::THit> TProgrammeSearch::Find(const QString &query) const
 {
-    const QStringList words = Normalize(query).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QList<int> matches;
+    Match(Words(query), 0, ProgrammeCount(), &matches);
     QList<THit> hits;
-    if (words.isEmpty())
-        return hits;
-    for (const TEntry &e : entries_) {
-        const bool all = std::all_of(words.cbegin(), words.cend(), [&e](const QString &w) {
-            return e.text.contains(w);
-        });
-        if (!all)
-            continue;
-        THit hit;
-        hit.channel = e.channel;
-        hit.day = e.day;
-        hit.line = e.line;
-        hit.moment = e.moment;
-        hit.time = TimeText::FormatMinutes(e.corrected);
-        hit.title = e.source.mid(e.timeLength).trimmed();
-        hit.channelName = names_.at(e.channel);
-        hits.append(std::move(hit));
-    }
+    hits.reserve(matches.size());
+    for (int programme : std::as_const(matches))
+        hits.append(HitOf(programme));
     return hits;
 }
 

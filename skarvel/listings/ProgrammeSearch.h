@@ -3,13 +3,18 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include "skarvel/store/WeekStore.h"
 
 // Finds the programmes of one week whose listing line holds every word typed:
 // letter case ignored, Cyrillic included, "ё" read as "е". The week is loaded
 // once and searched in memory, so a search per key press stays cheap; Refresh
-// notices when the files changed underneath.
+// notices when the files changed underneath. Loading and matching can also be
+// done a part at a time (BeginLoad/LoadSome, Match over a range), for a window
+// that must keep handling keys in between (TIncrementalSearch).
 class TProgrammeSearch
 {
 public:
@@ -33,9 +38,35 @@ public:
     QString WeekDir() const { return weekDir_; }
     int ProgrammeCount() const { return int(entries_.size()); }
 
+    // Load in parts: BeginLoad reads the index, each LoadSome the listing
+    // files of the next channels; the week is searchable once Loaded.
+    bool BeginLoad(const QString &weekDir, QString *error);
+    bool LoadSome(int channels, QString *error);
+    bool Loaded() const { return loaded_; }
+    int ChannelCount() const { return int(channels_.size()); }
+    int ChannelsRead() const { return nextChannel_; }
+    // True when a file read (or "times.dat", or a listing file the index
+    // names) is not as it was when it was read.
+    bool Changed() const;
+
     // Every programme whose line holds all the words, ordered by moment (then
     // by channel and line). No words, no hits.
     QList<THit> Find(const QString &query) const;
+
+    // The words of a query as matched: normalized, split at blanks.
+    static QStringList Words(const QString &query);
+    // True when every line holding all of words also holds all of previous
+    // (each earlier word is part of a word now): a query typed further needs
+    // to look only among the earlier one's matches.
+    static bool Refines(const QStringList &words, const QStringList &previous);
+    // Programmes numbered from to to-1 (in the order of Find) that hold every
+    // word, appended to matches by number. No words, no matches.
+    void Match(const QStringList &words, int from, int to, QList<int> *matches) const;
+    // The same among candidates[from] .. candidates[to-1], programme numbers.
+    void MatchAmong(const QStringList &words, const QList<int> &candidates, int from, int to,
+                    QList<int> *matches) const;
+    // The hit of a programme number that Match gave.
+    THit HitOf(int programme) const;
 
     // Lower case, "ё" as "е".
     static QString Normalize(const QString &text);
@@ -53,23 +84,39 @@ private:
         int timeLength;   // characters of the leading time
         qint64 moment;
         QString source;   // the listing line
-        QString text;     // the same, normalized
+        qsizetype foldedAt;   // where its folded bytes stand in folded_, until text_ is built
+        int foldedLength;
     };
     QStringList names_;   // channel names by index row
     struct TStamp
     {
         QString path;
-        QDateTime modified;
-        qint64 size = -1;
+        qint64 modified = 0;   // nanoseconds
+        qint64 changed = 0;
+        qint64 size = -1;      // -1: missing
         bool operator==(const TStamp &o) const
         {
-            return path == o.path && modified == o.modified && size == o.size;
+            return path == o.path && modified == o.modified && changed == o.changed && size == o.size;
         }
     };
-    QList<TStamp> CurrentStamps() const;
+    static TStamp StampOf(const QString &path);
+    // Once every channel is read: the entries in the order of the hits and
+    // the one buffer matched.
+    void Arrange();
 
     QString weekDir_;
-    QStringList files_;   // listing files read, for the stamps
+    QList<WeekStore::TChannelIndexEntry> channels_;
+    QSet<QString> corrected_;   // names "times.dat" holds a line for
+    int nextChannel_ = 0;
+    bool loaded_ = false;
     QList<TEntry> entries_;
+    // Every programme's line folded as Normalize folds, in the order of
+    // entries_, each ended by a line feed; starts_ holds where each begins,
+    // and the end.
+    QByteArray text_;
+    QList<qsizetype> starts_;
+    QByteArray folded_;   // while loading: the folded lines in the order read
+    // Of "aplp.dat", "times.dat" and each listing file, taken before it was
+    // read, so a change during a load in parts is noticed too.
     QList<TStamp> stamps_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skarvel/listings/ProgrammeSearch.h"
+#include "skarvel/listings/TIncrementalSearch.h"
 
 #include <QWidget>
 #include <array>
@@ -14,13 +15,16 @@ class QPushButton;
 class QFont;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPlainTextEdit;
 class QSpinBox;
+class QTimer;
 class QTextEdit;
 class QToolButton;
 class QVBoxLayout;
 class TFormStorage;
+class TSearchResultsModel;
 class TSelectionMarking;
 class TShownWeek;
 
@@ -74,7 +78,7 @@ public:
     QCheckBox *CheckBox5 = nullptr;
     // Finding a programme of the shown week (Ctrl+F); the results cover the views.
     QLineEdit *SearchEdit = nullptr;
-    QListWidget *SearchResults = nullptr;
+    QListView *SearchResults = nullptr;
     // "Mark this every week": the words in the find field become a favourite.
     QToolButton *FavouriteButton = nullptr;
     // What the favourites marked, with the undo of it, above the views.
@@ -96,6 +100,8 @@ public:
     void ClearDayViews();
     void SearchEditChange();
     void SearchResultsActivated();
+    // A search started by a key is still under way (it goes on between events).
+    bool SearchBusy() const;
     // Opens the channel on the day of the programme, highlighted as a left press would.
     void OpenProgramme(const TProgrammeSearch::THit &hit);
     void SetListingFont(const QFont &font, const QColor &color);
@@ -126,6 +132,8 @@ private:
     void BuildSearch(QVBoxLayout *left);
     void RetranslateSearch();
     void HideSearchResults();
+    void ContinueSearch();
+    void ShowSearchResults();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     TShownWeek &week_;
@@ -133,6 +141,7 @@ private:
     QButtonGroup *modeButtons_ = nullptr;
     QButtonGroup *dayButtons_ = nullptr;
     class QGridLayout *viewStack_ = nullptr;   // the views, one on top of the other
-    std::unique_ptr<TProgrammeSearch> search_;
-    QList<TProgrammeSearch::THit> hits_;
+    TIncrementalSearch searchRun_;
+    TSearchResultsModel *searchModel_ = nullptr;
+    QTimer *searchSteps_ = nullptr;   // the next step of a search, after the events waiting
 };

@@ -1,10 +1,12 @@
 // The viewing panel's search: every programme of the shown week whose line
 // holds the words typed, listed as one types; a result opens its channel and
-// day with the programme highlighted, ready to be marked.
+// day with the programme highlighted, ready to be marked. The search goes in
+// steps between the window's events, so typing never waits for it.
 #include "skarvel/listings/TViewingPanel.h"
 
 #include "skarvel/store/ImportTexts.h"
 #include "skarvel/store/TShownWeek.h"
+#include "skarvel/listings/TSearchResultsModel.h"
 #include "skarvel/listings/TSelectionMarking.h"
 #include "skarvel/widgets/Controls.h"
 
@@ -13,10 +15,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,9 +47,18 @@ void TViewingPanel::BuildSearch(QVBoxLayout *left)
     setTabOrder(SearchEdit, FavouriteButton);
     setTabOrder(FavouriteButton, FlatSpeedButton8);
 
-    SearchResults = new QListWidget(viewStack_->parentWidget());
+    SearchResults = new QListView(viewStack_->parentWidget());
     SearchResults->setObjectName(QStringLiteral("SearchResults"));
+    searchModel_ = new TSearchResultsModel(SearchResults);
+    SearchResults->setModel(searchModel_);
+    // Rows of one line each: the list need not measure every row to lay itself out.
+    SearchResults->setUniformItemSizes(true);
+    SearchResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SearchResults->hide();
+    searchSteps_ = new QTimer(this);
+    searchSteps_->setSingleShot(true);
+    searchSteps_->setInterval(0);
+    connect(searchSteps_, &QTimer::timeout, this, &TViewingPanel::ContinueSearch);
     viewStack_->addWidget(SearchResults, 0, 0);
 
     auto *find = new QShortcut(QKeySequence::Find, this);
@@ -58,13 +71,18 @@ void TViewingPanel::BuildSearch(QVBoxLayout *left)
     connect(SearchEdit, &QLineEdit::textEdited, this, &TViewingPanel::SearchEditChange);
     // Enter opens the first result; the arrow keys lead into the list.
     connect(SearchEdit, &QLineEdit::returnPressed, this, [this] {
-        if (SearchResults->isVisible() && SearchResults->count() > 0) {
-            SearchResults->setCurrentRow(0);
+        // Enter opens the first result of what is typed, not of an earlier key.
+        if (SearchBusy()) {
+            searchRun_.Finish();
+            ShowSearchResults();
+        }
+        if (SearchResults->isVisible() && searchModel_->rowCount() > 0) {
+            SearchResults->setCurrentIndex(searchModel_->index(0));
             SearchResultsActivated();
         }
     });
-    connect(SearchResults, &QListWidget::itemActivated, this, [this] { SearchResultsActivated(); });
-    connect(SearchResults, &QListWidget::itemClicked, this, [this] { SearchResultsActivated(); });
+    connect(SearchResults, &QListView::activated, this, [this] { SearchResultsActivated(); });
+    connect(SearchResults, &QListView::clicked, this, [this] { SearchResultsActivated(); });
     SearchEdit->installEventFilter(this);
     SearchResults->installEventFilter(this);
 
@@ -73,7 +91,10 @@ void TViewingPanel::BuildSearch(QVBoxLayout *left)
     connect(dayButtons_, &QButtonGroup::buttonClicked, this, [this] { HideSearchResults(); });
     connect(TextListBox1, &QListWidget::itemClicked, this, [this] { HideSearchResults(); });
     // The week's directory is known once its selection lists are loaded too.
-    connect(&week_, &TShownWeek::ChannelsChanged, this, [this] { search_.reset(); });
+    connect(&week_, &TShownWeek::ChannelsChanged, this, [this] {
+        searchSteps_->stop();
+        searchRun_.Reset();
+    });
     connect(&week_, &TShownWeek::SelectionsLoaded, this, [this] {
         if (SearchResults->isVisible())
             SearchEditChange();
@@ -92,55 +113,66 @@ void TViewingPanel::RetranslateSearch()
 
 void TViewingPanel::HideSearchResults()
 {
+    searchSteps_->stop();
     SearchResults->hide();
 }
 
 void TViewingPanel::SearchEditChange()
 {
-    SearchResults->clear();
-    hits_.clear();
     const QString query = SearchEdit->text();
     const QString weekDir = week_.Directory();
     if (query.trimmed().isEmpty() || weekDir.isEmpty()) {
         HideSearchResults();
+        searchModel_->Clear();
         return;
     }
-    // Loaded once per week; afterwards only the files' stamps are compared,
-    // so a key press costs a search in memory.
-    QString error;
-    bool ok = true;
-    if (!search_ || search_->WeekDir() != weekDir) {
-        search_ = std::make_unique<TProgrammeSearch>();
-        ok = search_->Load(weekDir, &error);
-    } else {
-        ok = search_->Refresh(&error);
+    // The week is loaded once and afterwards only the files' stamps are
+    // compared, so a key costs a search in memory; a newer key's search
+    // replaces one still under way.
+    searchRun_.Start(weekDir, query);
+    ContinueSearch();
+}
+
+void TViewingPanel::ContinueSearch()
+{
+    if (!searchRun_.Step()) {
+        ShowSearchResults();
+        return;
     }
-    if (!ok) {
-        search_.reset();
-        auto *item = new QListWidgetItem(error, SearchResults);
-        item->setFlags(Qt::ItemIsEnabled);
-    } else {
-        hits_ = search_->Find(query);
-        const QDate monday = QDate::fromString(weekDir.left(8), QStringLiteral("ddMMyyyy"));
-        const QStringList dayNames = Text(Id::DayNames).split(QLatin1Char('|'));
-        for (const TProgrammeSearch::THit &hit : hits_)
-            new QListWidgetItem(TProgrammeSearch::Format(hit, monday, dayNames), SearchResults);
-        if (hits_.isEmpty()) {
-            auto *item = new QListWidgetItem(Text(Id::NothingFound), SearchResults);
-            item->setFlags(Qt::ItemIsEnabled);
-        }
+    // Reading a new or changed week takes a while on a large guide: say so
+    // rather than show what an earlier key found.
+    if (searchRun_.Loading() && (SearchResults->isHidden() || searchModel_->Message() != Text(Id::ReadingWeek))) {
+        searchModel_->ShowMessage(Text(Id::ReadingWeek));
+        SearchResults->setAccessibleDescription(Text(Id::ReadingWeek));
+        SearchResults->show();
+        SearchResults->raise();
     }
-    SearchResults->setAccessibleDescription(Text(Id::FoundCount).arg(hits_.size()));
+    searchSteps_->start();
+}
+
+bool TViewingPanel::SearchBusy() const
+{
+    return searchSteps_->isActive();
+}
+
+void TViewingPanel::ShowSearchResults()
+{
+    searchSteps_->stop();
+    if (!searchRun_.Week())
+        searchModel_->ShowMessage(searchRun_.Error());
+    else
+        searchModel_->ShowMatches(searchRun_.Week(), searchRun_.Matches());
+    SearchResults->setAccessibleDescription(searchModel_->Summary());
+    SearchResults->scrollToTop();
     SearchResults->show();
     SearchResults->raise();
 }
 
 void TViewingPanel::SearchResultsActivated()
 {
-    const int row = SearchResults->currentRow();
-    if (row < 0 || row >= hits_.size())
-        return;
-    OpenProgramme(hits_.at(row));
+    TProgrammeSearch::THit hit;
+    if (searchModel_->HitAt(SearchResults->currentIndex().row(), &hit))
+        OpenProgramme(hit);
 }
 
 void TViewingPanel::OpenProgramme(const TProgrammeSearch::THit &hit)
@@ -174,10 +206,10 @@ bool TViewingPanel::eventFilter(QObject *watched, QEvent *event)
         SearchEdit->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    if (watched == SearchEdit && key == Qt::Key_Down && SearchResults->isVisible() && SearchResults->count() > 0) {
+    if (watched == SearchEdit && key == Qt::Key_Down && SearchResults->isVisible() && searchModel_->rowCount() > 0) {
         SearchResults->setFocus(Qt::OtherFocusReason);
-        if (SearchResults->currentRow() < 0)
-            SearchResults->setCurrentRow(0);
+        if (!SearchResults->currentIndex().isValid())
+            SearchResults->setCurrentIndex(searchModel_->index(0));
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -47,6 +47,8 @@ const TEntry entries[] = {
     {Id::ResultsName, "Programs found", "Найденные передачи"},
     {Id::NothingFound, "Nothing found", "Ничего не найдено"},
     {Id::FoundCount, "%1 programs found", "Найдено передач: %1"},
+    {Id::MoreFound, "%1 of %2 — type more", "%1 из %2 — уточните запрос"},
+    {Id::ReadingWeek, "Reading the week's programs…", "Читаем программы недели…"},
     {Id::DayNames, "Mon|Tue|Wed|Thu|Fri|Sat|Sun", "Пн|Вт|Ср|Чт|Пт|Сб|Вс"},
 };
 

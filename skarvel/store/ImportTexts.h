@@ -31,6 +31,8 @@ enum class Id {
     ResultsName,       // accessible name of the result list
     NothingFound,
     FoundCount,        // %1 number of programmes
+    MoreFound,         // %1 programmes listed, %2 found
+    ReadingWeek,       // the find reads the week first
     DayNames,          // seven short day names separated by "|"
 };
 

@@ -81,6 +81,18 @@ int LeadingMinutesOf(const QString &line)
     return isTimeText(t) ? minutesOf(t) : -1;
 }
 
+int LeadingMinutesOf(QByteArrayView line)
+{
+    // Only the first five characters count, and digits, "." and ":" are the
+    // same bytes in Windows-1251 as in Latin-1.
+    char16_t head[5];
+    const qsizetype n = qMin<qsizetype>(5, line.size());
+    for (qsizetype i = 0; i < n; ++i)
+        head[i] = uchar(line[i]);
+    const QStringView t = leadingTimeView(QStringView(head, n));
+    return isTimeText(t) ? minutesOf(t) : -1;
+}
+
 // Written digit by digit: this runs for every listing line shown, and a
 // formatted QString::arg was most of the time of opening a channel.
 static void appendMinutes(QString *out, int minutes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Recognising and correcting the leading time of a listing line
@@ -18,6 +19,9 @@ QString LeadingTimeOf(const QString &line);
 
 // Minutes since midnight of the line's leading time, or -1 without one.
 int LeadingMinutesOf(const QString &line);
+// The same of a line's Windows-1251 bytes, for reading a listing without
+// decoding the lines that are not shown.
+int LeadingMinutesOf(QByteArrayView line);
 
 // Minutes since midnight of a time text that passes IsTimeText.
 int MinutesOf(const QString &timeText);

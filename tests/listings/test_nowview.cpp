@@ -1,5 +1,6 @@
 // The Now list over a small week store: moments across midnight, corrections,
 // hours ahead, missing files and a week without listings.
+#include "common/TextFile.h"
 #include "skarvel/listings/NowView.h"
 #include "tests/support/TestSupport.h"
 
@@ -105,6 +106,33 @@ private slots:
         QStringList list;
         QString error;
         QCOMPARE(NowView::BuildNowList(now, 1, &list, &error), NowView::TNowStatus::Built);
+        QCOMPARE(list, expected);
+    }
+
+    void lineEndsAsTheStoreReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray film = TextFile::Encode(QStringLiteral("Фильм"));
+        QTest::newRow("lone line feeds, last line unended")
+            << QByteArray("\n\n20:00 ") + film + "\n21:00 " + film + " 2"
+            << QStringList{"20:00 20:00 Фильм - Канал 4", "21:00 21:00 Фильм 2 - Канал 4"};
+        QTest::newRow("a blank with CR LF is a separator, a lone CR stays in the line")
+            << QByteArray("\r\n \r\n20:00 ") + film + "\r\n21:00 " + film + "\r2\r\n"
+            << QStringList{"20:00 20:00 Фильм - Канал 4", "21:00 21:00 Фильм\r2 - Канал 4"};
+        QTest::newRow("unended CR is part of the last line")
+            << QByteArray("\n\n21:00 ") + film + "\r" << QStringList{"21:00 21:00 Фильм\r - Канал 4"};
+    }
+    void lineEndsAsTheStoreReadsThem()
+    {
+        QFETCH(QByteArray, listing);
+        QFETCH(QStringList, expected);
+        dir->WriteLines("05012004/aplp.dat", {"Канал 4:k4.txt"});
+        dir->Write("05012004/k4.txt", listing);
+        QStringList list;
+        QString error;
+        // Tuesday 20:30, an hour ahead: Monday's block is over, Tuesday's is on.
+        QCOMPARE(NowView::BuildNowList(at(6, 20, 30), 1, &list, &error), NowView::TNowStatus::Built);
         QCOMPARE(list, expected);
     }
 

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -36,11 +37,11 @@ class TestViewingSearch : public QObject
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
 
-    static QStringList items(QListWidget *list)
+    static QStringList items(QListView *list)
     {
         QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            out << list->model()->index(i, 0).data().toString();
         return out;
     }
 
@@ -130,17 +131,42 @@ private slots:
         QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
         QTRY_COMPARE(QApplication::focusWidget(), p->SearchEdit);
         type(p->SearchEdit, QStringLiteral("новости"));
-        QCOMPARE(p->SearchResults->count(), 2);
+        QCOMPARE(p->SearchResults->model()->rowCount(), 2);
         QTest::keyClick(p->SearchEdit, Qt::Key_Escape);
         QVERIFY(p->SearchResults->isHidden());
         // A click on the first result opens it too.
         QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!p->SearchResults->isHidden());
-        p->SearchResults->setCurrentRow(0);
-        emit p->SearchResults->itemClicked(p->SearchResults->item(0));
+        p->SearchResults->setCurrentIndex(p->SearchResults->model()->index(0, 0));
+        emit p->SearchResults->clicked(p->SearchResults->currentIndex());
         QVERIFY(!p->RichEdit2->isHidden());
         // The whole entry, its description included, as a left press highlights it.
         QCOMPARE(p->RichEdit2->textCursor().selectedText(), QStringLiteral("07:00 Новости\u2029Описание фильма"));
+    }
+
+    void aLargeWeekIsReadBetweenKeys()
+    {
+        QStringList index;
+        for (int c = 0; c < 300; ++c) {
+            index << QStringLiteral("Канал %1:c%1.txt").arg(c);
+            dir->WriteLines(QStringLiteral("05012004/c%1.txt").arg(c),
+                            {"", QStringLiteral("20:00 Вечерний фильм %1").arg(c), "21:00 Новости"});
+        }
+        dir->WriteLines("05012004/aplp.dat", index);
+        TSkarvelForm form;
+        form.show();
+        TViewingPanel *p = form.Panel2;
+        type(p->SearchEdit, QStringLiteral("ф"));
+        // Read in steps between events, and said so meanwhile.
+        QVERIFY(p->SearchBusy());
+        QCOMPARE(items(p->SearchResults), QStringList{ImportTexts::Text(ImportTexts::Id::ReadingWeek)});
+        // Later keys carry the reading on; only the last key's hits show.
+        type(p->SearchEdit, QStringLiteral("ильм 29"));
+        QTRY_VERIFY(!p->SearchBusy());
+        const QStringList found = items(p->SearchResults);
+        QCOMPARE(found.size(), 13);   // 29, 129, 229 and 290 to 299
+        QCOMPARE(found.first(), QStringLiteral("Пн 05.01, 20:00 Вечерний фильм 29 — Канал 29"));
+        QCOMPARE(p->SearchResults->accessibleDescription(), QStringLiteral("Найдено передач: 13"));
     }
 
     void anotherWeekIsSearchedAfresh()
@@ -149,7 +175,7 @@ private slots:
         form.show();
         TViewingPanel *p = form.Panel2;
         type(p->SearchEdit, QStringLiteral("фильм"));
-        QCOMPARE(p->SearchResults->count(), 2);
+        QCOMPARE(p->SearchResults->model()->rowCount(), 2);
         form.FlatComboBox1->setCurrentIndex(0);
         form.FlatComboBox1Change();
         QCOMPARE(items(p->SearchResults), QStringList{"Пн 29.12, 10:00 Старый фильм — Старый канал"});

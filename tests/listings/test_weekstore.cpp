@@ -1,3 +1,4 @@
+#include "common/TextFile.h"
 #include "skarvel/store/TimeText.h"
 #include "skarvel/store/WeekStore.h"
 #include "skarvel/store/XmltvImport.h"
@@ -58,6 +59,8 @@ private slots:
         QTest::newRow("empty") << "" << "" << false;
         QTest::newRow("colon at 3 wins over dot at 2") << "1.:30" << "1.:30" << false;
         QTest::newRow("time only") << "23:59" << "23:59" << true;
+        QTest::newRow("cut short") << "7:0" << "7:0" << false;
+        QTest::newRow("letters before") << "Пн 07:00" << "" << false;
     }
     void leadingTime()
     {
@@ -66,6 +69,10 @@ private slots:
         QFETCH(bool, isTime);
         QCOMPARE(TimeText::ExtractLeadingTime(line), extracted);
         QCOMPARE(TimeText::IsTimeText(TimeText::ExtractLeadingTime(line)), isTime);
+        // The listing's bytes give the same time as its text.
+        const int minutes = TimeText::LeadingMinutesOf(line);
+        QCOMPARE(minutes >= 0, isTime);
+        QCOMPARE(TimeText::LeadingMinutesOf(QByteArrayView(TextFile::Encode(line))), minutes);
     }
 
     void shift_data()
