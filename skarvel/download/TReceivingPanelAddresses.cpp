@@ -7,6 +7,7 @@
 #include "skarvel/download/TGuideAddressDialog.h"
 #include "skarvel/guides/GuideAddresses.h"
 #include "skarvel/guides/TGuideRefresh.h"
+#include "skarvel/net/TTransferSession.h"
 #include "skarvel/widgets/Controls.h"
 #include "skarvel/widgets/TCoalescedText.h"
 #include "skarvel/widgets/TDialogs.h"
@@ -76,12 +77,10 @@ void TReceivingPanel::ShowGuideAddresses()
         return;
     const int current = GuideList->currentItem() ? GuideList->indexOfTopLevelItem(GuideList->currentItem()) : -1;
     GuideList->clear();
-    if (store_) {
-        for (const TGuideAddress &a : GuideAddresses::Load(*store_)) {
-            auto *item = new QTreeWidgetItem(GuideList, {a.url, GuideAddresses::StateText(a)});
-            item->setToolTip(0, a.url);
-            item->setToolTip(1, GuideAddresses::StateText(a));
-        }
+    for (const TGuideAddress &a : GuideAddresses::Load(store_)) {
+        auto *item = new QTreeWidgetItem(GuideList, {a.url, GuideAddresses::StateText(a)});
+        item->setToolTip(0, a.url);
+        item->setToolTip(1, GuideAddresses::StateText(a));
     }
     if (current >= 0 && current < GuideList->topLevelItemCount())
         GuideList->setCurrentItem(GuideList->topLevelItem(current));
@@ -114,10 +113,8 @@ void TReceivingPanel::SetGuideRefresh(TGuideRefresh *refresh)
 
 bool TReceivingPanel::SaveGuideAddresses(const QList<TGuideAddress> &addresses)
 {
-    if (!store_)
-        return false;
-    if (!GuideAddresses::Save(*store_, addresses)) {
-        TDialogs::Error(this, store_->LastError());
+    if (!GuideAddresses::Save(store_, addresses)) {
+        TDialogs::Error(this, store_.LastError());
         return false;
     }
     ShowGuideAddresses();
@@ -126,10 +123,8 @@ bool TReceivingPanel::SaveGuideAddresses(const QList<TGuideAddress> &addresses)
 
 bool TReceivingPanel::AddGuideAddress(const TGuideAddress &address)
 {
-    if (!store_)
-        return false;
     QString problem = GuideAddresses::CheckOptions(address);
-    QList<TGuideAddress> list = GuideAddresses::Load(*store_);
+    QList<TGuideAddress> list = GuideAddresses::Load(store_);
     for (const TGuideAddress &a : list)
         if (problem.isEmpty() && a.url == address.url)
             problem = Messages::Say("The address is in the list already: %1", "Адрес уже есть в списке: %1").arg(a.url);
@@ -168,10 +163,10 @@ void TReceivingPanel::AddGuideButtonClick()
 
 void TReceivingPanel::EditGuideButtonClick()
 {
-    if (!store_ || !GuideList->currentItem() || (guides_ && guides_->Running()))
+    if (!GuideList->currentItem() || (guides_ && guides_->Running()))
         return;
     const int row = GuideList->indexOfTopLevelItem(GuideList->currentItem());
-    QList<TGuideAddress> list = GuideAddresses::Load(*store_);
+    QList<TGuideAddress> list = GuideAddresses::Load(store_);
     if (row < 0 || row >= list.size())
         return;
     TGuideAddress a = list.at(row);
@@ -193,10 +188,10 @@ void TReceivingPanel::EditGuideButtonClick()
 
 void TReceivingPanel::RemoveGuideButtonClick()
 {
-    if (!store_ || !GuideList->currentItem() || (guides_ && guides_->Running()))
+    if (!GuideList->currentItem() || (guides_ && guides_->Running()))
         return;
     const int row = GuideList->indexOfTopLevelItem(GuideList->currentItem());
-    QList<TGuideAddress> list = GuideAddresses::Load(*store_);
+    QList<TGuideAddress> list = GuideAddresses::Load(store_);
     if (row < 0 || row >= list.size())
         return;
     if (!TDialogs::Question(this, Messages::Say("Remove the guide address %1? The weeks it brought stay.",
@@ -243,7 +238,7 @@ void TReceivingPanel::GuideRefreshFinished()
     }
     ShowGuideAddresses();
     messages_->Flush();
-    if (!userRefresh_ || !store_)
+    if (!userRefresh_ || transfer_.WindowClosing())
         return;
     userRefresh_ = false;
     // One message for the whole refresh, each address on its line.

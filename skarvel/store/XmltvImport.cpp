@@ -16,8 +16,6 @@ namespace {
 // Files of one week are staged this many between two progress reports.
 constexpr int Batch = 32;
 
-}
-
 } // namespace
 
 TXmltvGuide::TOptions TXmltvImport::LoadOptions(TSettingsStore &settings)
