@@ -57,6 +57,22 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(TSettingsStore &store, TFormStorage &st
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
     auto *grid = new QGridLayout(GroupBox4);
 
+    BuildLeadRow(grid);
+    BuildLaunchAndSound(grid);
+    BuildStartupBoxes(grid, storage);
+    FlatSpeedButton35 = makeFlatButton(GroupBox4, "FlatSpeedButton35", QStringLiteral("Сохранить"));
+    FlatSpeedButton35->setMinimumWidth(121);
+    grid->addWidget(FlatSpeedButton35, 10, 0, 1, 3, Qt::AlignRight);
+    connect(FlatSpeedButton35, &QToolButton::clicked, this, &TAlarmSettingsGroup::FlatSpeedButton35Click);
+    grid->setColumnStretch(2, 1);
+
+    GroupBox4->hide();
+    column->addWidget(GroupBox4);
+}
+
+// "Сигнализировать за N минут до начала" on the group's first row.
+void TAlarmSettingsGroup::BuildLeadRow(QGridLayout *grid)
+{
     Label18 = MakeLabel(GroupBox4, QStringLiteral("Label18"), QStringLiteral("Сигнализировать за"));
     RxSpinEdit9 = new QSpinBox(GroupBox4);
     RxSpinEdit9->setObjectName(QStringLiteral("RxSpinEdit9"));
@@ -72,7 +88,11 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(TSettingsStore &store, TFormStorage &st
     leadRow->addWidget(Label19);
     leadRow->addStretch(1);
     grid->addLayout(leadRow, 0, 0, 1, 3);
+}
 
+// The program to start and the sound to play, each with its file under its box.
+void TAlarmSettingsGroup::BuildLaunchAndSound(QGridLayout *grid)
+{
     // Each box on its own line with its file and parameters under it, indented:
     // the group stays as narrow as the settings page.
     const int indent = 20;
@@ -96,7 +116,11 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(TSettingsStore &store, TFormStorage &st
                                      &FilenameEdit1Browse),
                     5, 1, 1, 2);
     grid->setColumnMinimumWidth(0, indent);
+}
 
+// How the alarm shows itself and whether it starts with the desktop session.
+void TAlarmSettingsGroup::BuildStartupBoxes(QGridLayout *grid, TFormStorage &storage)
+{
     FlatCheckBox11 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox11"),
                                   QStringLiteral("Только звуковой сигнал, без вывода окна сообщения"));
     FlatCheckBox12 = MakeCheckBox(GroupBox4, QStringLiteral("FlatCheckBox12"), QStringLiteral("Запускать вместе с системой"));
@@ -115,15 +139,6 @@ TAlarmSettingsGroup::TAlarmSettingsGroup(TSettingsStore &store, TFormStorage &st
     connect(FlatCheckBox13, &QCheckBox::clicked, this, &TAlarmSettingsGroup::FlatCheckBox13Click);
     storage.StoreProperty(FlatCheckBox12, "checked");
     storage.StoreProperty(FlatCheckBox13, "checked");
-
-    FlatSpeedButton35 = makeFlatButton(GroupBox4, "FlatSpeedButton35", QStringLiteral("Сохранить"));
-    FlatSpeedButton35->setMinimumWidth(121);
-    grid->addWidget(FlatSpeedButton35, 10, 0, 1, 3, Qt::AlignRight);
-    connect(FlatSpeedButton35, &QToolButton::clicked, this, &TAlarmSettingsGroup::FlatSpeedButton35Click);
-    grid->setColumnStretch(2, 1);
-
-    GroupBox4->hide();
-    column->addWidget(GroupBox4);
 }
 
 void TAlarmSettingsGroup::RetranslateUi()

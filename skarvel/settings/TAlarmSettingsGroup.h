@@ -4,6 +4,7 @@
 #include <memory>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -59,5 +60,9 @@ signals:
     void Done(const QString &text);
 
 private:
+    // The constructor's steps, row by row of the group.
+    void BuildLeadRow(QGridLayout *grid);
+    void BuildLaunchAndSound(QGridLayout *grid);
+    void BuildStartupBoxes(QGridLayout *grid, TFormStorage &storage);
     TSettingsStore &store_;
 };

@@ -36,6 +36,21 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(row, 1);
+    BuildStatusLine(outer);
+    BuildListsColumn(row);
+    BuildOptionsColumn(row, storage);
+    connect(&week_, &TShownWeek::ChannelsChanged, this, &TSettingsPanel::FillChannels);
+    connect(&week_, &TShownWeek::ChannelRemoved, this, [this](const QString &name) {
+        for (int i = ListBox1->count() - 1; i >= 0; --i)
+            if (ListBox1->item(i)->text() == name)
+                delete ListBox1->takeItem(i);
+    });
+    FillChannels();
+    TakeWheelOnlyWithFocus(this);
+}
+
+void TSettingsPanel::BuildStatusLine(QVBoxLayout *outer)
+{
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setFrameShape(QFrame::Panel);
@@ -44,7 +59,11 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     // Shown only while it has news: empty, it would only take rows from the page.
     StatusLabel->hide();
     outer->addWidget(StatusLabel);
+}
 
+// The weeks and channels with their housekeeping, in a column of their own.
+void TSettingsPanel::BuildListsColumn(QHBoxLayout *row)
+{
     ListBox2 = new QListWidget(this);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
     ListBox2->setMaximumHeight(120);
@@ -65,7 +84,10 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     QWidget::setTabOrder(AdministrationBox->FlatSpeedButton29, ListBox1);
     QWidget::setTabOrder(ListBox1, AdministrationBox->FlatSpeedButton30);
     QWidget::setTabOrder(AdministrationBox->FlatSpeedButton30, AdministrationBox->FlatSpeedButton23);
+}
 
+void TSettingsPanel::BuildOptionsColumn(QHBoxLayout *row, TFormStorage &storage)
+{
     // The option groups form one column that scrolls down, never sideways:
     // each group fits the column's width at the window's design size. The
     // controls are made in reading order, which is also their Tab order.
@@ -87,6 +109,30 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     connect(TimeShiftEditor, &TTimeShiftEditor::TimeShiftModeChanged, AdministrationBox,
             &TAdministrationBox::SetTimeShiftMode);
 
+    BuildLanguageGroup(groups, column);
+    BuildFontRow(groups, column);
+    BuildServerGroups(groups, column);
+
+    // Filled by the window with the export buttons; shown while one of them is.
+    ExportGroup = new QGroupBox(QStringLiteral("Экспорт"), groups);
+    ExportGroup->setObjectName(QStringLiteral("ExportGroup"));
+    new QVBoxLayout(ExportGroup);
+    ExportGroup->hide();
+    column->addWidget(ExportGroup);
+
+    AlarmSettings = new TAlarmSettingsGroup(store_, storage, groups);
+    connect(AlarmSettings, &TAlarmSettingsGroup::Done, this, &TSettingsPanel::ShowDone);
+    column->addWidget(AlarmSettings);
+    FavouritesGroup = new TFavouritesGroup(groups);
+    column->addWidget(FavouritesGroup);
+
+    column->addStretch(1);
+    scroll->setWidget(groups);
+    row->addWidget(scroll, 1);
+}
+
+void TSettingsPanel::BuildLanguageGroup(QWidget *groups, QVBoxLayout *column)
+{
     GroupBox2 = new QGroupBox(QStringLiteral("Язык"), groups);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto *lang = new QHBoxLayout(GroupBox2);
@@ -104,7 +150,10 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
         });
     lang->addStretch(1);
     column->addWidget(GroupBox2);
+}
 
+void TSettingsPanel::BuildFontRow(QWidget *groups, QVBoxLayout *column)
+{
     // The listing font acts at once; it is not part of the save below.
     auto *fontRow = new QHBoxLayout;
     FlatSpeedButton28 = MakeFlatButton(groups, QStringLiteral("FlatSpeedButton28"), QStringLiteral("Шрифт"));
@@ -113,7 +162,13 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
     fontRow->addWidget(ColorButton);
     fontRow->addStretch(1);
     column->addLayout(fontRow);
+    connect(FlatSpeedButton28, &QToolButton::clicked, this, &TSettingsPanel::FlatSpeedButton28Click);
+    connect(ColorButton, &QToolButton::clicked, this, &TSettingsPanel::ColorButtonClick);
+}
 
+// The proxy and the listings server, with the button that saves them and the language.
+void TSettingsPanel::BuildServerGroups(QWidget *groups, QVBoxLayout *column)
+{
     ProxyGroup = new TProxyGroup(store_, groups);
     column->addWidget(ProxyGroup);
     ListingsUrlGroup = new TListingsUrlGroup(store_, groups);
@@ -123,33 +178,6 @@ TSettingsPanel::TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorag
         MakeFlatButton(groups, QStringLiteral("FlatSpeedButton24"), QStringLiteral("Сохранить изменения настроек"));
     column->addWidget(FlatSpeedButton24, 0, Qt::AlignRight);
     connect(FlatSpeedButton24, &QToolButton::clicked, this, &TSettingsPanel::FlatSpeedButton24Click);
-    connect(FlatSpeedButton28, &QToolButton::clicked, this, &TSettingsPanel::FlatSpeedButton28Click);
-    connect(ColorButton, &QToolButton::clicked, this, &TSettingsPanel::ColorButtonClick);
-
-    // Filled by the window with the export buttons; shown while one of them is.
-    ExportGroup = new QGroupBox(QStringLiteral("Экспорт"), groups);
-    ExportGroup->setObjectName(QStringLiteral("ExportGroup"));
-    new QVBoxLayout(ExportGroup);
-    ExportGroup->hide();
-    column->addWidget(ExportGroup);
-
-    AlarmSettings = new TAlarmSettingsGroup(store_, storage, groups);
-    connect(AlarmSettings, &TAlarmSettingsGroup::Done, this, &TSettingsPanel::ShowDone);
-    column->addWidget(AlarmSettings);
-    FavouritesGroup = new TFavouritesGroup(groups);
-    column->addWidget(FavouritesGroup);
-    column->addStretch(1);
-    scroll->setWidget(groups);
-    row->addWidget(scroll, 1);
-
-    connect(&week_, &TShownWeek::ChannelsChanged, this, &TSettingsPanel::FillChannels);
-    connect(&week_, &TShownWeek::ChannelRemoved, this, [this](const QString &name) {
-        for (int i = ListBox1->count() - 1; i >= 0; --i)
-            if (ListBox1->item(i)->text() == name)
-                delete ListBox1->takeItem(i);
-    });
-    FillChannels();
-    TakeWheelOnlyWithFocus(this);
 }
 
 void TSettingsPanel::RetranslateUi()

@@ -5,10 +5,12 @@
 
 class QAbstractButton;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QRadioButton;
 class QToolButton;
+class QVBoxLayout;
 class TAdministrationBox;
 class TAlarmSettingsGroup;
 class TFavouritesGroup;
@@ -76,6 +78,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's steps, in the order the page reads.
+    void BuildStatusLine(QVBoxLayout *outer);
+    void BuildListsColumn(QHBoxLayout *row);
+    void BuildOptionsColumn(QHBoxLayout *row, TFormStorage &storage);
+    void BuildLanguageGroup(QWidget *groups, QVBoxLayout *column);
+    void BuildFontRow(QWidget *groups, QVBoxLayout *column);
+    void BuildServerGroups(QWidget *groups, QVBoxLayout *column);
     void FillChannels();
 
     TShownWeek &week_;
