@@ -110,6 +110,29 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
     small.setPixelSize(11);
     setFont(small);
 
+    BuildFrame();
+    BuildHeading();
+    BuildAddressLinks();
+
+    SecretPanel1 = new TSecretPanel(DescriptionLines(), this);
+    SecretPanel1->setGeometry(8, 146, 296, 42);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(118, 194, 75, 23);
+    OKButton->setDefault(true);
+    OKButton->setAutoDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    setTabOrder(OKButton, ProgramIcon);
+    setTabOrder(ProgramIcon, Label1);
+    setTabOrder(Label1, Label2);
+    OKButton->setFocus();
+}
+
+// The white raised panel with its sunken inner edge, as the design draws it.
+void TAboutBox::BuildFrame()
+{
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(8, 8, 296, 132);
@@ -122,7 +145,11 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
     inner->setGeometry(4, 4, 288, 124);
     inner->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     inner->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
+// The program's icon, name and version.
+void TAboutBox::BuildHeading()
+{
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(12, 10, 65, 57);
@@ -142,7 +169,12 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
     VersionLabel = new QLabel(Messages::Say("Version %1", "Версия %1").arg(ProductHome::Version()), Panel1);
     VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
     VersionLabel->setGeometry(90, 54, 196, 16);
+}
 
+// The feedback and home page addresses, links for the mouse and the keyboard;
+// an address that is not set is not offered.
+void TAboutBox::BuildAddressLinks()
+{
     // Each address on a line of its own below its caption, so a long one is not cut.
     Label1 = new QLabel(QStringLiteral("Отзывы и пожелания - \n") + addresses_.feedback, Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -166,7 +198,6 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
     Label1->setAccessibleName(Label1->text().simplified());
     Label2->setAccessibleName(Label2->text().simplified());
     colourLinks(nullptr);
-    // An address that is not set is not offered.
     Label1->setVisible(!addresses_.feedback.isEmpty());
     Label2->setVisible(!addresses_.site.isEmpty());
     if (addresses_.site.isEmpty()) {
@@ -175,21 +206,6 @@ TAboutBox::TAboutBox(const LinksFile::TWebAddresses &addresses, QWidget *parent)
         ProgramIcon->setToolTip(QString());
         ProgramIcon->setAccessibleDescription(QString());
     }
-
-    SecretPanel1 = new TSecretPanel(DescriptionLines(), this);
-    SecretPanel1->setGeometry(8, 146, 296, 42);
-
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(118, 194, 75, 23);
-    OKButton->setDefault(true);
-    OKButton->setAutoDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-
-    setTabOrder(OKButton, ProgramIcon);
-    setTabOrder(ProgramIcon, Label1);
-    setTabOrder(Label1, Label2);
-    OKButton->setFocus();
 }
 
 void TAboutBox::showEvent(QShowEvent *event)

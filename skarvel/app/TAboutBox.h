@@ -71,6 +71,10 @@ protected:
     void done(int result) override;
 
 private:
+    // The constructor's steps, top to bottom.
+    void BuildFrame();
+    void BuildHeading();
+    void BuildAddressLinks();
     void colourLinks(QLabel *underMouse);
     LinksFile::TWebAddresses addresses_;
 };
