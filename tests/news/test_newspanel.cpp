@@ -7,6 +7,7 @@
 #include "skarvel/news/TNewsTextArea.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "common/TTextTable.h"
+#include "tests/support/TPanelRig.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowPanels.h"
@@ -52,6 +53,7 @@ class TestNewsPanel : public QObject
     std::unique_ptr<TTempProgramDir> dir;
     TFixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0))};
     std::unique_ptr<TScriptedServer> server;
+    std::unique_ptr<TPanelRig> panels;
 
     void Enter(TSkarvelForm &form)
     {
@@ -79,12 +81,30 @@ private slots:
         dir->Write("ag_news.dat", "");
         server = std::make_unique<TScriptedServer>();
         TSettingsStore settings;
+        sourcesOnTheServer(settings);
+    }
+    void sourcesOnTheServer(TSettingsStore &settings)
+    {
         for (const char *key : {"nbu", "cbr", "nbk"})
             settings.WriteText(QStringLiteral("News"), QLatin1String(key) + QStringLiteral("Site"),
                                server->Url(QStringLiteral("/")));
     }
+    // The news panel alone, entered and shown, in a program directory of its
+    // own with the sources on the test's server.
+    TNewsPanel &panelAlone()
+    {
+        dir.reset();
+        panels = std::make_unique<TPanelRig>(clock.Now());
+        panels->Dir().Write("ag_news.dat", "");
+        sourcesOnTheServer(panels->Settings());
+        TNewsPanel &p = panels->News();
+        panels->Show(p);
+        p.Enter();
+        return p;
+    }
     void cleanup()
     {
+        panels.reset();
         server.reset();
         TClock::SetInstance(nullptr);
         dir.reset();
@@ -224,9 +244,7 @@ private slots:
     {
         TUrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
-        TSkarvelForm form;
-        Enter(form);
-        TNewsTextArea *area = form.Panel10->RxRichEdit2;
+        TNewsTextArea *area = panelAlone().RxRichEdit2;
         area->SetLines({QStringLiteral("Курсы"), QStringLiteral("http://bank.example/kurs")});
         QTextCursor cursor(area->document()->findBlockByNumber(1));
         cursor.setPosition(cursor.position() + 4);
@@ -323,9 +341,7 @@ private slots:
     void longStatusIsReadable()
     {
         server->Queue(TScriptedServer::Reply(200, "<html><body>Bad gateway</body></html>"));
-        TSkarvelForm form;
-        Enter(form);
-        TNewsPanel *p = form.Panel10;
+        TNewsPanel *p = &panelAlone();
         p->FlatSpeedButton38->click();
         p->FlatSpeedButton40->click();
         const QString status = p->Panel11->text();

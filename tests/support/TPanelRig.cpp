@@ -8,6 +8,8 @@
 #include "skarvel/widgets/TDialogs.h"
 #include "tests/support/TWindowRig.h"
 
+#include <QtTest>
+
 TPanelRig::TPanelRig(const QDateTime &now) : clock_(now), store_(dir_), host_(std::make_unique<QWidget>())
 {
     ResetSettingsFile();
@@ -63,4 +65,14 @@ TNewsPanel &TPanelRig::News()
 TSettingsPanel &TPanelRig::SettingsPanel()
 {
     return build<TSettingsPanel>([this] { return new TSettingsPanel(week_, font_, storage_, Settings(), host_.get()); });
+}
+
+void TPanelRig::Show(QWidget &panel)
+{
+    // The panel stack's place in a 660 x 487 window, below the top strip.
+    host_->resize(660, 487);
+    panel.setGeometry(0, 0, 660, 430);
+    host_->show();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
 }

@@ -50,6 +50,8 @@ public:
     TReceivingPanel &Receiving();
     TNewsPanel &News();
     TSettingsPanel &SettingsPanel();
+    // Shows the panel alone at the size it has in a window of the design size.
+    void Show(QWidget &panel);
 
 private:
     template <class T, class Make> T &build(Make make);
