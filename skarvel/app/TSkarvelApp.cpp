@@ -33,6 +33,9 @@ const QStringList QtSwitches = {QStringLiteral("reverse")};
 
 // Options that only say how --import works.
 const QStringList ImportOnly = {QStringLiteral("time-zone"), QStringLiteral("day-start"), QStringLiteral("replace")};
+// Options of the guide command, which takes its command line before this parser.
+const QStringList GuideOnly = {QStringLiteral("add-guide"), QStringLiteral("every"), QStringLiteral("refresh"),
+                               QStringLiteral("all")};
 
 using Messages::Say;
 
@@ -133,14 +136,27 @@ const std::vector<TCommandOption> &CommandOptions()
          "Open an XMLTV guide (.xml or .xml.gz) into the week store without a window.",
          "Открыть телегид XMLTV (.xml или .xml.gz) в хранилище недель без окна."},
         {{QStringLiteral("time-zone")}, "ZONE", "ПОЯС",
-         "With --import: the time zone to show times in (default: the one last chosen).",
-         "С --import: часовой пояс для времени передач (по умолчанию последний выбранный)."},
+         "With --import or --add-guide: the time zone to show times in (default: the one last chosen).",
+         "С --import или --add-guide: часовой пояс для времени передач (по умолчанию последний выбранный)."},
         {{QStringLiteral("day-start")}, "HOUR", "ЧАС",
-         "With --import: the hour a TV day starts at, 0 to 23 (default: the one last chosen).",
-         "С --import: час начала телевизионных суток, от 0 до 23 (по умолчанию последний выбранный)."},
+         "With --import or --add-guide: the hour a TV day starts at, 0 to 23 (default: the one last chosen).",
+         "С --import или --add-guide: час начала телевизионных суток, от 0 до 23 (по умолчанию последний "
+         "выбранный)."},
         {{QStringLiteral("replace")}, nullptr, nullptr,
          "With --import: replace listings a week already holds without asking.",
          "С --import: заменять передачи, которые уже есть в неделе, без вопроса."},
+        // Handled by the guide command before this table is read; listed here for --help.
+        {{QStringLiteral("add-guide")}, "URL", "АДРЕС",
+         "Add an XMLTV guide address (with --time-zone, --day-start, --every) without a window.",
+         "Добавить адрес телегида XMLTV (с --time-zone, --day-start, --every) без окна."},
+        {{QStringLiteral("every")}, "HOURS", "ЧАСОВ",
+         "With --add-guide: refresh the address every so many hours (default 12).",
+         "С --add-guide: обновлять адрес каждые столько часов (по умолчанию 12)."},
+        {{QStringLiteral("refresh")}, nullptr, nullptr,
+         "Refresh the guide addresses whose interval has passed, a line each, without a window.",
+         "Обновить адреса телегидов, чей срок прошел, по строке на адрес, без окна."},
+        {{QStringLiteral("all")}, nullptr, nullptr, "With --refresh: refresh every address.",
+         "С --refresh: обновить все адреса."},
         {{QStringLiteral("h"), QStringLiteral("help")}, nullptr, nullptr, "Show this list and exit.",
          "Показать этот список и выйти."},
         {{QStringLiteral("v"), QStringLiteral("version")}, nullptr, nullptr, "Show the version and exit.",
@@ -200,6 +216,14 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         if (parser.isSet(name)) {
             command.action = TCommandLine::TAction::Error;
             command.error = Say("--%1 is used only with --import", "--%1 используется только с --import").arg(name);
+            return command;
+        }
+    for (const QString &name : GuideOnly)
+        if (parser.isSet(name)) {
+            command.action = TCommandLine::TAction::Error;
+            command.error = Say("--%1 is used only with --add-guide or --refresh",
+                                "--%1 используется только с --add-guide или --refresh")
+                                .arg(name);
             return command;
         }
     return command;

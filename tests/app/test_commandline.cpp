@@ -39,6 +39,8 @@ private slots:
         QTest::newRow("a bare file") << QStringList{"guide.xml"} << TAction::Error << "unexpected argument: guide.xml";
         QTest::newRow("import's option alone") << QStringList{"--replace"} << TAction::Error
                                                << "--replace is used only with --import";
+        QTest::newRow("a guide option alone") << QStringList{"--every", "6"} << TAction::Error
+                                              << "--every is used only with --add-guide or --refresh";
     }
     void reads()
     {
