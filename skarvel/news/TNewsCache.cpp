@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
@@ -426,12 +425,5 @@ bool TNewsCache::Save(const QString &name, const QStringList &lines, QString *er
                          .arg(MaxFileBytes);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = Messages::Say("Cannot write file %1: %2", "Не удается записать файл %1: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
+    return TextFile::WriteWhole(path, data, error);
 }
