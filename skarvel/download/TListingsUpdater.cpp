@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
