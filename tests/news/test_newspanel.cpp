@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -353,6 +354,30 @@ private slots:
         QVERIFY(p->Panel11->height() > 19);
         QVERIFY(p->Panel11->height() >= p->Panel11->heightForWidth(p->Panel11->width()));
         QCOMPARE(p->Panel11->width(), 185);
+    }
+
+    // Tab walks the panel's buttons as they are read: row by row, left to right.
+    void tabFollowsReadingOrder()
+    {
+        TNewsPanel &p = panelAlone();
+        // The panel's own part of the focus chain, as Tab reaches it.
+        QList<QWidget *> chain;
+        QWidget *w = p.nextInFocusChain();
+        for (int i = 0; i < 500 && w != &p; ++i, w = w->nextInFocusChain())
+            if (qobject_cast<QToolButton *>(w) && p.isAncestorOf(w) && w->isVisibleTo(&p) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus))
+                chain << w;
+        QList<QWidget *> reading = chain;
+        std::stable_sort(reading.begin(), reading.end(), [](const QWidget *a, const QWidget *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        QStringList got, expected;
+        for (QWidget *x : chain)
+            got << x->objectName();
+        for (QWidget *x : reading)
+            expected << x->objectName();
+        QVERIFY(got.size() >= 10);
+        QCOMPARE(got, expected);
     }
 
     void oneTransferAtATime()
