@@ -3,6 +3,7 @@
 #include "common/TClock.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "tests/support/WindowPanels.h"
+#include "tests/support/TPanelRig.h"
 #include "tests/support/TWindowRig.h"
 
 #include <QComboBox>
@@ -20,7 +21,10 @@ class TestViewingPanel : public QObject
     // Wednesday 7 January 2004, in the second fixture week.
     std::unique_ptr<TWindowRig> rig;
 
-    void writeStore()
+    std::unique_ptr<TPanelRig> panels;
+
+    void writeStore() { writeStore(rig->Store()); }
+    void writeStore(TStoreBuilder &store)
     {
         QStringList k1 = {"Программа на неделю", ""};
         for (int d = 0; d < 7; ++d) {
@@ -28,8 +32,7 @@ class TestViewingPanel : public QObject
                 k1 << (d % 2 ? " " : "");
             k1 << QStringLiteral("07:00 Новости %1").arg(d + 1) << "Описание" << "0.30 Ночной эфир";
         }
-        rig->Store()
-            .Markers()
+        store.Markers()
             .Week("29.12.2003")
             .Channel("Старый канал", "old.txt", {"", "10:00 Старая передача"})
             .Selection("sr", {"10:00 Старая передача - Старый канал"})
@@ -49,7 +52,24 @@ private slots:
     }
     void cleanup()
     {
+        panels.reset();
         rig.reset();
+    }
+
+    // The viewing panel alone on the week the window would open at start
+    // (the last one), with Wednesday's views pressed as at start.
+    TViewingPanel &panelAlone()
+    {
+        rig.reset();
+        panels = std::make_unique<TPanelRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+        writeStore(panels->Store());
+        TViewingPanel &panel = panels->Viewing();
+        QString error;
+        if (!panels->Week().ReadChannelIndex("05012004/", &error) ||
+            !panels->Week().LoadSelectionLists("05012004/", &error))
+            qFatal("%s", qPrintable(error));
+        panel.PressStartupViews(3);
+        return panel;
     }
 
     void startsOnTodaysSelectionsOfTheLastWeek()
@@ -67,23 +87,23 @@ private slots:
 
     void clickedChannelFillsSevenDaysWithCorrectedTimes()
     {
-        TSkarvelForm form;
-        form.Panel2->TextListBox1->setCurrentRow(0);
-        form.Panel2->TextListBox1Click();
-        QVERIFY(form.Panel2->FlatSpeedButton8->isChecked());
-        QCOMPARE(form.Panel2->RichEdit2->toPlainText(),
+        TViewingPanel &p = panelAlone();
+        p.TextListBox1->setCurrentRow(0);
+        p.TextListBox1Click();
+        QVERIFY(p.FlatSpeedButton8->isChecked());
+        QCOMPARE(p.RichEdit2->toPlainText(),
                  QString("Канал 1\n\n08:00 07:00 Новости 1\nОписание\n01:30 0.30 Ночной эфир"));
-        QCOMPARE(form.Panel2->RichEdit3->toPlainText(),
+        QCOMPARE(p.RichEdit3->toPlainText(),
                  QString("Канал 1\n \n08:00 07:00 Новости 2\nОписание\n01:30 0.30 Ночной эфир"));
-        QVERIFY(form.Panel2->RichEdit8->toPlainText().contains("08:00 07:00 Новости 7"));
+        QVERIFY(p.RichEdit8->toPlainText().contains("08:00 07:00 Новости 7"));
         // The pressed day stays: Wednesday's channel view is the one shown.
-        QVERIFY(!form.Panel2->RichEdit4->isHidden());
-        QVERIFY(form.Panel2->RichEdit11->isHidden());
+        QVERIFY(!p.RichEdit4->isHidden());
+        QVERIFY(p.RichEdit11->isHidden());
         // An uncorrected channel shows its lines as stored; the header never shows.
-        form.Panel2->TextListBox1->setCurrentRow(1);
-        form.Panel2->TextListBox1Click();
-        QCOMPARE(form.Panel2->RichEdit2->toPlainText(), QString("Канал 2\n\n09:00 Только понедельник"));
-        QCOMPARE(form.Panel2->RichEdit3->toPlainText(), QString("Канал 2"));
+        p.TextListBox1->setCurrentRow(1);
+        p.TextListBox1Click();
+        QCOMPARE(p.RichEdit2->toPlainText(), QString("Канал 2\n\n09:00 Только понедельник"));
+        QCOMPARE(p.RichEdit3->toPlainText(), QString("Канал 2"));
     }
 
     // The panel alone, on the shown week: no window, no settings.
@@ -107,14 +127,14 @@ private slots:
 
     void missingListingIsReportedAndTheWindowStaysUsable()
     {
-        TSkarvelForm form;
-        form.Panel2->TextListBox1->setCurrentRow(2);
-        form.Panel2->TextListBox1Click();
+        TViewingPanel &p = panelAlone();
+        p.TextListBox1->setCurrentRow(2);
+        p.TextListBox1Click();
         QCOMPARE(TDialogs::Shown().size(), 1);
         QVERIFY(TDialogs::Shown().first().contains("gone.txt"));
-        form.Panel2->TextListBox1->setCurrentRow(0);
-        form.Panel2->TextListBox1Click();
-        QVERIFY(form.Panel2->RichEdit4->toPlainText().contains("Новости 3"));
+        p.TextListBox1->setCurrentRow(0);
+        p.TextListBox1Click();
+        QVERIFY(p.RichEdit4->toPlainText().contains("Новости 3"));
     }
 
     void viewRule()
