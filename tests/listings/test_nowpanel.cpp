@@ -1,8 +1,8 @@
-// The "Now" button and its hours-ahead spin box in the real window.
+// The "Now" button and its hours-ahead spin box, on the viewing panel alone.
 #include "common/TClock.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "tests/support/WindowPanels.h"
-#include "tests/support/TWindowRig.h"
+#include "tests/support/TPanelRig.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,12 +17,23 @@ class TestNowPanel : public QObject
 
     // Tuesday 6 January 2004, 00:20.
     const QDateTime tuesdayNight{QDate(2004, 1, 6), QTime(0, 20)};
-    std::unique_ptr<TWindowRig> rig;
+    std::unique_ptr<TPanelRig> rig;
+
+    // The panel on the week, as the window opens it at start: today's views pressed.
+    TViewingPanel &panel()
+    {
+        TViewingPanel &p = rig->Viewing();
+        QString error;
+        if (!rig->Week().ReadChannelIndex("05012004/", &error) || !rig->Week().LoadSelectionLists("05012004/", &error))
+            qFatal("%s", qPrintable(error));
+        p.PressStartupViews(rig->Clock().Now().date().dayOfWeek());
+        return p;
+    }
 
 private slots:
     void init()
     {
-        rig = std::make_unique<TWindowRig>(tuesdayNight);
+        rig = std::make_unique<TPanelRig>(tuesdayNight);
         rig->Store()
             .Markers()
             .Week("05.01.2004")
@@ -37,49 +48,49 @@ private slots:
 
     void hoursAheadControls()
     {
-        TSkarvelForm form;
-        QCOMPARE(form.Panel2->RxSpinEdit10->objectName(), QString("RxSpinEdit10"));
-        QCOMPARE(form.Panel2->RxSpinEdit10->minimum(), 0);
-        QCOMPARE(form.Panel2->RxSpinEdit10->maximum(), 5);
-        QCOMPARE(form.Panel2->RxSpinEdit10->value(), 0);
-        QCOMPARE(form.Panel2->Label20->text(), QString("\"Сейчас\" - на"));
-        QCOMPARE(form.Panel2->Label22->text(), QString("часов"));
-        QCOMPARE(form.Panel2->Label20->buddy(), form.Panel2->RxSpinEdit10);
-        QVERIFY(form.Panel2->isAncestorOf(form.Panel2->RxSpinEdit10));
+        TViewingPanel &p = panel();
+        QCOMPARE(p.RxSpinEdit10->objectName(), QString("RxSpinEdit10"));
+        QCOMPARE(p.RxSpinEdit10->minimum(), 0);
+        QCOMPARE(p.RxSpinEdit10->maximum(), 5);
+        QCOMPARE(p.RxSpinEdit10->value(), 0);
+        QCOMPARE(p.Label20->text(), QString("\"Сейчас\" - на"));
+        QCOMPARE(p.Label22->text(), QString("часов"));
+        QCOMPARE(p.Label20->buddy(), p.RxSpinEdit10);
+        QVERIFY(p.isAncestorOf(p.RxSpinEdit10));
     }
 
     void nowShowsTheListAndLocksTheDays()
     {
-        TSkarvelForm form;
-        form.Panel2->RxSpinEdit10->setValue(1);
-        form.Panel2->FlatSpeedButton31->click();
-        QVERIFY(form.Panel2->FlatSpeedButton31->isChecked());
-        QCOMPARE(form.Panel2->RichEdit17->toPlainText(),
+        TViewingPanel &p = panel();
+        p.RxSpinEdit10->setValue(1);
+        p.FlatSpeedButton31->click();
+        QVERIFY(p.FlatSpeedButton31->isChecked());
+        QCOMPARE(p.RichEdit17->toPlainText(),
                  QString("00:40 0.40 Ночной эфир - Канал 1\n23:30 23:30 Поздний фильм - Канал 1"));
-        QVERIFY(!form.Panel2->RichEdit17->isHidden());
-        QVERIFY(form.Panel2->RichEdit10->isHidden());
+        QVERIFY(!p.RichEdit17->isHidden());
+        QVERIFY(p.RichEdit10->isHidden());
         for (int d = 0; d < 7; ++d)
-            QVERIFY(!form.Panel2->DayButtons[d]->isEnabled());
+            QVERIFY(!p.DayButtons[d]->isEnabled());
 
-        form.Panel2->FlatSpeedButton9->click();
+        p.FlatSpeedButton9->click();
         for (int d = 0; d < 7; ++d)
-            QVERIFY(form.Panel2->DayButtons[d]->isEnabled());
-        QVERIFY(form.Panel2->RichEdit17->isHidden());
-        QVERIFY(!form.Panel2->RichEdit10->isHidden());
+            QVERIFY(p.DayButtons[d]->isEnabled());
+        QVERIFY(p.RichEdit17->isHidden());
+        QVERIFY(!p.RichEdit10->isHidden());
     }
 
     void withoutListingsTheViewStays()
     {
         rig->Clock().Set(QDateTime(QDate(2004, 1, 13), QTime(20, 0)));
-        TSkarvelForm form;
-        form.Panel2->RichEdit17->setPlainText("old");
-        QVERIFY(!form.Panel2->RichEdit10->isHidden());
-        form.Panel2->FlatSpeedButton31->click();
-        QCOMPARE(form.Panel2->RichEdit17->toPlainText(), QString());
-        QVERIFY(form.Panel2->RichEdit17->isHidden());
-        QVERIFY(!form.Panel2->RichEdit10->isHidden());
+        TViewingPanel &p = panel();
+        p.RichEdit17->setPlainText("old");
+        QVERIFY(!p.RichEdit10->isHidden());
+        p.FlatSpeedButton31->click();
+        QCOMPARE(p.RichEdit17->toPlainText(), QString());
+        QVERIFY(p.RichEdit17->isHidden());
+        QVERIFY(!p.RichEdit10->isHidden());
         for (int d = 0; d < 7; ++d)
-            QVERIFY(form.Panel2->DayButtons[d]->isEnabled());
+            QVERIFY(p.DayButtons[d]->isEnabled());
         QVERIFY(TDialogs::Shown().isEmpty());
     }
 };
