@@ -106,6 +106,7 @@ signals:
     void ChannelsReceived();
 
 private:
+    int ChosenGuideRow(QList<TGuideAddress> *list);
     QString ChooseWeek(const QStringList &labels) override;
     bool Ask(const QString &question) override;
     void Tell(const QString &text) override;

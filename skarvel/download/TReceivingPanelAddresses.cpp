@@ -161,13 +161,22 @@ void TReceivingPanel::AddGuideButtonClick()
     AddGuideAddress(a);
 }
 
-void TReceivingPanel::EditGuideButtonClick()
+// The stored row of the address chosen in the list, with the stored list;
+// -1 when none is chosen or a refresh is writing the list.
+int TReceivingPanel::ChosenGuideRow(QList<TGuideAddress> *list)
 {
     if (!GuideList->currentItem() || (guides_ && guides_->Running()))
-        return;
+        return -1;
     const int row = GuideList->indexOfTopLevelItem(GuideList->currentItem());
-    QList<TGuideAddress> list = GuideAddresses::Load(store_);
-    if (row < 0 || row >= list.size())
+    *list = GuideAddresses::Load(store_);
+    return row >= 0 && row < list->size() ? row : -1;
+}
+
+void TReceivingPanel::EditGuideButtonClick()
+{
+    QList<TGuideAddress> list;
+    const int row = ChosenGuideRow(&list);
+    if (row < 0)
         return;
     TGuideAddress a = list.at(row);
     if (!TGuideAddressDialog::Edit(this, &a))
@@ -188,11 +197,9 @@ void TReceivingPanel::EditGuideButtonClick()
 
 void TReceivingPanel::RemoveGuideButtonClick()
 {
-    if (!GuideList->currentItem() || (guides_ && guides_->Running()))
-        return;
-    const int row = GuideList->indexOfTopLevelItem(GuideList->currentItem());
-    QList<TGuideAddress> list = GuideAddresses::Load(store_);
-    if (row < 0 || row >= list.size())
+    QList<TGuideAddress> list;
+    const int row = ChosenGuideRow(&list);
+    if (row < 0)
         return;
     if (!TDialogs::Question(this, Messages::Say("Remove the guide address %1? The weeks it brought stay.",
                                                 "Удалить адрес телепрограммы %1? Принесенные им недели останутся.")
