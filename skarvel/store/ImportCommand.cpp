@@ -64,14 +64,6 @@ bool HelpAsked(int argc, char *argv[])
 
 } // namespace
 
-bool Requested(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--import") == 0 || std::strncmp(argv[i], "--import=", 9) == 0)
-            return true;
-    return HelpAsked(argc, argv);
-}
-
 int Run(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

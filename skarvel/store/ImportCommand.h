@@ -6,9 +6,6 @@
 // week list in memory and would later write it back without the new weeks.
 namespace ImportCommand {
 
-// True when the command line asks for an import, or for its usage (--help).
-bool Requested(int argc, char *argv[]);
-
 // The exit code: 0 done (or the usage shown), 1 bad command line, 2 unreadable guide, 3 a file
 // could not be written, 4 the window is running, 5 cancelled.
 int Run(int argc, char *argv[]);
