@@ -6,6 +6,7 @@
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
 #include "common/TTextTable.h"
+#include "skarvel/app/TSkarvelApp.h"
 #include "skarvel/guides/GuideAddresses.h"
 #include "skarvel/guides/TGuideRefresh.h"
 #include "skarvel/net/TTransferSession.h"
@@ -24,31 +25,20 @@ namespace GuideCommand {
 
 namespace {
 
-// The options of the two commands, one table.
-struct TOptionRow
-{
-    const char *name;
-    const char *valueName;   // null: a switch
-    const char *help;
-};
-const TOptionRow Rows[] = {
-    {"add-guide", "url", "Add an XMLTV guide address (http:// or https://, plain or .gz)."},
-    {"time-zone", "zone", "Time zone of the guide's times (default: the system's)."},
-    {"day-start", "hour", "Hour a TV day starts at (default: 6)."},
-    {"every", "hours", "Refresh the address every so many hours (default: 12)."},
-    {"refresh", nullptr, "Refresh every guide address whose interval has passed."},
-    {"all", nullptr, "With --refresh: every address, due or not."},
-};
+// The guide command's options; their spelling and help are the program's one
+// option table, which --help lists.
+const QStringList OptionNames = {QStringLiteral("add-guide"), QStringLiteral("time-zone"), QStringLiteral("day-start"),
+                                 QStringLiteral("every"),     QStringLiteral("refresh"),   QStringLiteral("all")};
 
 QString Usage()
 {
     return Messages::Say(
         "Usage: skarvel --add-guide URL [--time-zone ZONE] [--day-start HOUR] [--every HOURS]\n"
         "       skarvel --refresh [--all]\n"
-        "Run in the program directory while Skarvel's window is closed.",
+        "Run while Skarvel's window is closed.",
         "Использование: skarvel --add-guide АДРЕС [--time-zone ПОЯС] [--day-start ЧАС] [--every ЧАСОВ]\n"
         "               skarvel --refresh [--all]\n"
-        "Запускайте в папке программы, когда окно Skarvel закрыто.");
+        "Запускайте, когда окно Skarvel закрыто.");
 }
 
 // The proxy of the Options panel, as the window keeps it: the fields in the
@@ -158,10 +148,11 @@ int Run(int argc, char *argv[])
     TTextTable::SetLanguageOffset(russian ? TTextTable::Russian : TTextTable::English);
 
     QCommandLineParser parser;
-    for (const TOptionRow &row : Rows)
-        parser.addOption(row.valueName ? QCommandLineOption(QLatin1String(row.name), QLatin1String(row.help),
-                                                            QLatin1String(row.valueName))
-                                       : QCommandLineOption(QLatin1String(row.name), QLatin1String(row.help)));
+    for (const TCommandOption &row : CommandOptions())
+        if (OptionNames.contains(row.names.last()))
+            parser.addOption(row.valueEnglish
+                                 ? QCommandLineOption(row.names, QString(), QString::fromUtf8(row.valueEnglish))
+                                 : QCommandLineOption(row.names));
     const bool add = parser.parse(QCoreApplication::arguments()) && parser.isSet(QStringLiteral("add-guide"));
     const bool refresh = parser.isSet(QStringLiteral("refresh"));
     // One command at a time, and the refresh takes no options of the other.
