@@ -4,7 +4,6 @@
 #include "skarvel/net/THttpSession.h"
 
 #include <QIODevice>
-#include <QTimer>
 #include <zlib.h>
 
 struct TGuideWriter::TInflater
@@ -127,32 +126,21 @@ TGuideFetchResult Fetch(THttpSession &session, const TGuideAddress &address, QIO
     session.SetMaxBodyBytes(address.LimitBytes());
     session.SetBodySink([&writer](const QByteArray &bytes, QString *error) { return writer.Write(bytes, error); });
 
-    // The session's own time-out watches for silence; this one for a server
-    // that keeps sending slowly for ever.
-    bool tooLong = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &session, [&] {
-        tooLong = true;
-        session.Abort();
-    });
+    // The session's idle time-out watches for silence, its overall limit for a
+    // server that keeps sending slowly for ever; a guide may take longer than
+    // other transfers.
+    const qint64 limitBefore = session.OverallLimitSetting();
     if (totalSeconds > 0)
-        deadline.start(totalSeconds * 1000);
+        session.SetOverallLimitMs(qint64(totalSeconds) * 1000);
 
     QString error;
     const bool got = session.Get(address.url, &error);
-    deadline.stop();
     session.SetBodySink({});
     session.SetExtraHeaders({});
     session.SetStrictRedirects(false);
     session.SetMaxBodyBytes(THttpSession::DefaultMaxBodyBytes);
+    session.SetOverallLimitMs(limitBefore);
 
-    if (tooLong) {
-        result.error = Messages::Say("Stopped: the guide did not arrive within %1 minutes",
-                                     "Остановлено: телепрограмма не пришла за %1 мин")
-                           .arg(qMax(1, totalSeconds / 60));
-        return result;
-    }
     if (!got) {
         result.error = error;
         return result;

@@ -107,6 +107,8 @@ public:
     // idle time-out and at least ten minutes; none while the time-out is 0
     // ("no time limit"). A value of 0 or more set here replaces the default.
     void SetOverallLimitMs(qint64 ms) { overallLimitMs_ = ms; }
+    // What SetOverallLimitMs set; -1 for the default.
+    qint64 OverallLimitSetting() const { return overallLimitMs_; }
     qint64 OverallLimitMs() const;
     static constexpr qint64 MinOverallLimitMs = qint64(10) * 60 * 1000;
     static constexpr int OverallLimitFactor = 4;
