@@ -194,17 +194,22 @@ void TSkarvelForm::StartGuideRefresh()
         }
         if (any && FlatComboBox1->count() > 0)
             LoadWeekView();
-        if (PanelStack->currentWidget() == Panel4)
+        if (Panel4.IsBuilt() && PanelStack->currentWidget() == Panel4)
             Panel4->Enter();
         // The favourites mark what the guide brought, after the viewer has it.
         if (any)
             favourites_->MarkWeeks();
     });
     // One writer of the store at a time: no week is deleted while a guide is written.
-    connect(guides_.get(), &TGuideRefresh::Started, this,
-            [this] { Panel4->AdministrationBox->FlatSpeedButton29->setEnabled(false); });
-    connect(guides_.get(), &TGuideRefresh::Finished, this,
-            [this] { Panel4->AdministrationBox->FlatSpeedButton29->setEnabled(true); });
+    // A settings panel built later takes the state in force then.
+    connect(guides_.get(), &TGuideRefresh::Started, this, [this] {
+        if (Panel4.IsBuilt())
+            Panel4->AdministrationBox->FlatSpeedButton29->setEnabled(false);
+    });
+    connect(guides_.get(), &TGuideRefresh::Finished, this, [this] {
+        if (Panel4.IsBuilt())
+            Panel4->AdministrationBox->FlatSpeedButton29->setEnabled(true);
+    });
     // At start once the window is up, then at each address's interval, checked every minute.
     guideTimer_ = new QTimer(this);
     guideTimer_->setInterval(60 * 1000);
@@ -235,15 +240,11 @@ void TSkarvelForm::OpenSettingsStore()
 void TSkarvelForm::FirstRunOrRestore()
 {
     TSettingsStore &s = settings_;
-    TProxyGroup *proxy = Panel4->ProxyGroup;
-    proxy->ReadPasswordState();
-    const bool firstRun = !QFile::exists(QLatin1String(WeekStore::WeekListFile)) ||
-                          !QFile::exists(QStringLiteral("ag_news.dat"));
-    if (!firstRun) {
-        if (s.ReadFlag(SettingsKeys::ProxyUse))
-            proxy->RestoreProxyFields();
+    firstRun_ = !QFile::exists(QLatin1String(WeekStore::WeekListFile)) || !QFile::exists(QStringLiteral("ag_news.dat"));
+    // Otherwise the settings panel restores the proxy fields when it is built.
+    if (!firstRun_)
         return;
-    }
+    TProxyGroup *proxy = Panel4->ProxyGroup;
     QString error;
     // A folder that cannot be written gets its own notice once the language is set.
     if (!folderReadOnly_ && (!TextFile::CreateEmptyIfMissing(QLatin1String(WeekStore::WeekListFile), &error) ||
@@ -279,8 +280,13 @@ void TSkarvelForm::TellReadOnlyFolder()
 
 void TSkarvelForm::ApplyStartupLanguage()
 {
-    Panel4->ShowLanguage(settings_.ReadText(SettingsKeys::Lang) == QLatin1String("rus"));
-    Panel4->RadioButton1Click();
+    // The first start may have written the language since the store was opened.
+    const bool russian = settings_.ReadText(SettingsKeys::Lang) == QLatin1String("rus");
+    TTextTable::SetLanguageOffset(russian ? TTextTable::Russian : TTextTable::English);
+    if (Panel4.IsBuilt())
+        Panel4->ShowLanguage(russian);
+    RetranslateUi();
+    ShowDateLabels();
 }
 
 bool TSkarvelForm::FillWeekList()
@@ -471,10 +477,43 @@ void TSkarvelForm::BuildTopStrip()
 void TSkarvelForm::BuildPanels()
 {
     Panel2 = new TViewingPanel(*week_, *storage_, PanelStack);
-    Panel4 = new TSettingsPanel(*week_, *font_, *storage_, settings_, PanelStack);
     PanelStack->addWidget(Panel2);
-    PanelStack->addWidget(Panel4);
-    BuildExportButtons();
+}
+
+TSettingsPanel *TSkarvelForm::BuildSettingsPanel()
+{
+    auto *panel = new TSettingsPanel(*week_, *font_, *storage_, settings_, PanelStack);
+    BuildExportButtons(panel);
+    TProxyGroup *proxy = panel->ProxyGroup;
+    proxy->ReadPasswordState();
+    if (!firstRun_ && settings_.ReadFlag(SettingsKeys::ProxyUse))
+        proxy->RestoreProxyFields();
+    panel->ShowLanguage(TTextTable::LanguageOffset() == TTextTable::Russian);
+    if (guides_ && guides_->Running())
+        panel->AdministrationBox->FlatSpeedButton29->setEnabled(false);
+
+    // The viewer keeps the week it shows until another one is picked, so the
+    // week list changes without running its change handler.
+    connect(panel->AdministrationBox, &TAdministrationBox::WeekDeleted, this, [this](const QString &label) {
+        {
+            const QSignalBlocker quiet(FlatComboBox1);
+            const int inCombo = FlatComboBox1->findText(label, Qt::MatchExactly);
+            if (inCombo >= 0)
+                FlatComboBox1->removeItem(inCombo);
+            FlatComboBox1->setCurrentIndex(int(WeekStore::NewestWeek(WeekLabels())));
+        }
+        // The viewer follows the week list: the week it showed may be gone.
+        LoadWeekView();
+    });
+    connect(panel, &TSettingsPanel::LanguageChosen, this, [this] {
+        RetranslateUi();
+        ShowDateLabels();
+    });
+    connect(panel->FavouritesGroup, &TFavouritesGroup::FavouriteAdded, this,
+            [this](const TFavourite &favourite) { favourites_->MarkFavourite(favourite); });
+    panel->RetranslateUi();
+    AddLatePanel(panel);
+    return panel;
 }
 
 TReceivingPanel *TSkarvelForm::BuildReceivingPanel()
@@ -512,20 +551,22 @@ void TSkarvelForm::AddLatePanel(QWidget *panel)
 
 // The export buttons have their own group in the settings page, with their
 // design size; their captions are the same in both languages.
-void TSkarvelForm::BuildExportButtons()
+void TSkarvelForm::BuildExportButtons(TSettingsPanel *panel)
 {
-    FlatButton2 = new QPushButton(QStringLiteral("Экспорт в JTV"), Panel4);
+    FlatButton2 = new QPushButton(QStringLiteral("Экспорт в JTV"), panel);
     FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
-    FlatButton3 = new QPushButton(QStringLiteral("Экспорт в ListTV"), Panel4);
+    FlatButton3 = new QPushButton(QStringLiteral("Экспорт в ListTV"), panel);
     FlatButton3->setObjectName(QStringLiteral("FlatButton3"));
     for (QPushButton *b : {FlatButton2, FlatButton3}) {
         b->setFlat(true);
         b->setFixedSize(167, 17);
         b->setCursor(Qt::PointingHandCursor);
         b->hide();
-        Panel4->AddExportButton(b);
+        panel->AddExportButton(b);
     }
     connect(FlatButton2, &QPushButton::clicked, this, &TSkarvelForm::FlatButton2Click);
+    // The converter is built in: its settings file alone offers the export.
+    FlatButton2->setVisible(WeekExport::ExportOffered());
 }
 
 void TSkarvelForm::FlatButton2Click()
@@ -574,23 +615,6 @@ void TSkarvelForm::WirePanels()
         TDialogs::Message(this, TextOf(75));
     });
 
-    // The viewer keeps the week it shows until another one is picked, so the
-    // week list changes without running its change handler.
-    connect(Panel4->AdministrationBox, &TAdministrationBox::WeekDeleted, this, [this](const QString &label) {
-        {
-            const QSignalBlocker quiet(FlatComboBox1);
-            const int inCombo = FlatComboBox1->findText(label, Qt::MatchExactly);
-            if (inCombo >= 0)
-                FlatComboBox1->removeItem(inCombo);
-            FlatComboBox1->setCurrentIndex(int(WeekStore::NewestWeek(WeekLabels())));
-        }
-        // The viewer follows the week list: the week it showed may be gone.
-        LoadWeekView();
-    });
-    connect(Panel4, &TSettingsPanel::LanguageChosen, this, [this] {
-        RetranslateUi();
-        ShowDateLabels();
-    });
 
     connect(font_.get(), &TListingFont::Changed, Panel2, &TViewingPanel::SetListingFont);
     WireFavourites();
@@ -629,8 +653,6 @@ void TSkarvelForm::WireFavourites()
 
     connect(Panel2, &TViewingPanel::FavouriteRequested, this, &TSkarvelForm::AddFavourite);
     connect(Panel2, &TViewingPanel::FavouritesUndoRequested, this, [this] { favourites_->UndoLastMarks(); });
-    connect(Panel4->FavouritesGroup, &TFavouritesGroup::FavouriteAdded, this,
-            [this](const TFavourite &favourite) { favourites_->MarkFavourite(favourite); });
 }
 
 void TSkarvelForm::AddFavourite(const QString &phrase)
@@ -651,7 +673,8 @@ void TSkarvelForm::AddFavourite(const QString &phrase)
             ReportError(error);
             return;
         }
-        Panel4->FavouritesGroup->Reload();
+        if (Panel4.IsBuilt())
+            Panel4->FavouritesGroup->Reload();
     }
     favourites_->MarkFavourite(favourite);
 }
@@ -693,8 +716,9 @@ void TSkarvelForm::RetranslateUi()
     LinksMenu->RetranslateUi();
     N5->setText(TextOf(52));
     Panel2->RetranslateUi();
-    Panel4->RetranslateUi();
     // A panel built later takes the language in force then.
+    if (Panel4.IsBuilt())
+        Panel4->RetranslateUi();
     if (Panel6.IsBuilt())
         Panel6->RetranslateUi();
     if (Panel5.IsBuilt())
@@ -764,9 +788,12 @@ void TSkarvelForm::RestoreFormStorage()
 {
     formStorageRestored_ = true;
     storage_->Restore(settings_, this);
-    // The autostart entry follows the restored box at every start, so a moved
+    // The autostart entry follows the kept box at every start, so a moved
     // program directory is picked up.
-    Panel4->AlarmSettings->RefreshAutostart();
+    if (Panel4.IsBuilt())
+        Panel4->AlarmSettings->RefreshAutostart();
+    else
+        TAlarmSettingsGroup::RefreshAutostart(settings_);
 }
 
 void TSkarvelForm::SaveFormStorage()
@@ -791,7 +818,8 @@ void TSkarvelForm::FormShow()
 {
     ShowDateLabels();
     // The converter is built in: its settings file alone offers the export.
-    FlatButton2->setVisible(WeekExport::ExportOffered());
+    if (Panel4.IsBuilt())
+        FlatButton2->setVisible(WeekExport::ExportOffered());
 }
 
 void TSkarvelForm::dragEnterEvent(QDragEnterEvent *event)
@@ -852,6 +880,11 @@ bool TSkarvelForm::SaveListingFont()
 
 void TSkarvelForm::SaveAtClose()
 {
+    // A settings panel never built changed neither the language nor the proxy.
+    if (!Panel4.IsBuilt()) {
+        SaveListingFont();
+        return;
+    }
     if (Panel4->SaveLanguage() && SaveListingFont())
         Panel4->ProxyGroup->SaveProxyValues();
 }

@@ -66,16 +66,15 @@ public:
     QMenu *N6 = nullptr;
     QAction *N5 = nullptr;
 
-    // The viewer is the first screen and the settings panel holds what the
-    // start restores (language, proxy, autostart); the other three are built
-    // when first reached.
+    // The viewer is the first screen; the other four are built when first
+    // reached, so the start pays only for what it shows.
     TViewingPanel *Panel2 = nullptr;
     TLazyPanel<TReceivingPanel> Panel6{[this] { return BuildReceivingPanel(); }};
-    TSettingsPanel *Panel4 = nullptr;
+    TLazyPanel<TSettingsPanel> Panel4{[this] { return BuildSettingsPanel(); }};
     TLazyPanel<TPrintingPanel> Panel5{[this] { return BuildPrintingPanel(); }};
     TLazyPanel<TNewsPanel> Panel10{[this] { return BuildNewsPanel(); }};
-    // The export buttons of the settings panel: FlatButton2 is shown where
-    // the converter's settings are installed; FlatButton3 stays hidden.
+    // The export buttons of the settings panel, made with it: FlatButton2 is
+    // shown where the converter's settings are installed; FlatButton3 stays hidden.
     QPushButton *FlatButton2 = nullptr;
     QPushButton *FlatButton3 = nullptr;
 
@@ -97,7 +96,7 @@ public:
     // The form storage restores the placement before the window first appears.
     void setVisible(bool visible) override;
 
-    // Null once the window has closed.
+    // The application's settings store.
     TSettingsStore &Settings() const { return settings_; }
     // 0 for English, 200 for Russian; the same process-wide value TextOf uses.
     int LanguageOffset() const;
@@ -140,13 +139,14 @@ private:
     void BuildMenu();
     void BuildTopStrip();
     void BuildPanels();
+    TSettingsPanel *BuildSettingsPanel();
     TReceivingPanel *BuildReceivingPanel();
     TPrintingPanel *BuildPrintingPanel();
     TNewsPanel *BuildNewsPanel();
     // A panel built after the start joins the stack in the language in force,
     // with its kept values restored.
     void AddLatePanel(QWidget *panel);
-    void BuildExportButtons();
+    void BuildExportButtons(TSettingsPanel *panel);
     void WirePanels();
     void WireReceivingPanel(TReceivingPanel *panel);
     void WireFavourites();
@@ -161,6 +161,8 @@ private:
     std::unique_ptr<TSettingsStore> ownedSettings_;
     TSettingsStore &settings_;
     bool folderReadOnly_ = false;
+    // The first start writes the defaults: the proxy fields are not restored.
+    bool firstRun_ = false;
     std::unique_ptr<TShownWeek> week_;
     std::unique_ptr<TTransferSession> transfer_;
     std::unique_ptr<TListingFont> font_;

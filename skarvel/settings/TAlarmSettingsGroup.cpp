@@ -244,13 +244,29 @@ void TAlarmSettingsGroup::FlatCheckBox13Click()
         FlatCheckBox12Click();
 }
 
-void TAlarmSettingsGroup::RefreshAutostart()
+namespace {
+
+void writeAutostart(bool withSystem, bool minimised)
 {
-    if (!FlatCheckBox12->isChecked())
+    if (!withSystem)
         return;
     // Runs at every start: a failure here stays quiet, the box click reports it.
     QString error;
-    DesktopEntries::WriteAutostart(QApplication::applicationDirPath(), FlatCheckBox13->isChecked(), &error);
+    DesktopEntries::WriteAutostart(QApplication::applicationDirPath(), minimised, &error);
+}
+
+} // namespace
+
+void TAlarmSettingsGroup::RefreshAutostart()
+{
+    writeAutostart(FlatCheckBox12->isChecked(), FlatCheckBox13->isChecked());
+}
+
+void TAlarmSettingsGroup::RefreshAutostart(const TSettingsStore &store)
+{
+    // The boxes' design state is unchecked.
+    writeAutostart(FormStorage::KeptFlag(store, QStringLiteral("FlatCheckBox12"), false),
+                   FormStorage::KeptFlag(store, QStringLiteral("FlatCheckBox13"), false));
 }
 
 void TAlarmSettingsGroup::FlatSpeedButton32Click()

@@ -53,6 +53,8 @@ public:
     // Rewrites the autostart entry while FlatCheckBox12 is checked, so it
     // follows the program directory; called once the stored states are restored.
     void RefreshAutostart();
+    // The same from the kept box states, for a start that has not built the group.
+    static void RefreshAutostart(const TSettingsStore &store);
     void RetranslateUi();
 
 signals:

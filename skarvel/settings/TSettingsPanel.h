@@ -29,7 +29,7 @@ class TSettingsPanel : public QWidget
     Q_OBJECT
 
 public:
-    // store: the window's settings, null once the window has closed.
+    // store: the application's settings, which outlive the panel.
     TSettingsPanel(TShownWeek &week, TListingFont &font, TFormStorage &storage,
                    TSettingsStore &store, QWidget *parent = nullptr);
 

@@ -53,10 +53,15 @@ QRect screenAreaFor(const QRect &r)
 
 QString ValueName(const QObject *control, const QByteArray &property)
 {
+    return ValueName(control->objectName(), property);
+}
+
+QString ValueName(const QString &objectName, const QByteArray &property)
+{
     QString name = QString::fromLatin1(property);
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
-    return control->objectName() + QLatin1Char('_') + name;
+    return objectName + QLatin1Char('_') + name;
 }
 
 QString EncodeValue(const QVariant &value)
@@ -179,6 +184,15 @@ void RestoreProperty(const TSettingsStore &store, QObject *control, const QByteA
     const QVariant value = DecodeValue(store.ReadText(section, name), type);
     if (value.isValid())
         control->setProperty(property.constData(), value);
+}
+
+bool KeptFlag(const TSettingsStore &store, const QString &objectName, bool fallback)
+{
+    const QString name = ValueName(objectName, QByteArrayLiteral("checked"));
+    if (!store.Contains(section, name))
+        return fallback;
+    const QVariant value = DecodeValue(store.ReadText(section, name), QMetaType(QMetaType::Bool));
+    return value.isValid() ? value.toBool() : fallback;
 }
 
 } // namespace FormStorage

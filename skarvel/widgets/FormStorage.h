@@ -28,6 +28,7 @@ constexpr int RestoreToMaximized = 2;
 
 // "RxSpinEdit1" and "value" give "RxSpinEdit1_Value".
 QString ValueName(const QObject *control, const QByteArray &property);
+QString ValueName(const QString &objectName, const QByteArray &property);
 // Check states as "True"/"False", numbers in general floating-point form with
 // "." whatever the locale, text as it is.
 QString EncodeValue(const QVariant &value);
@@ -48,6 +49,9 @@ void RestorePlacement(const TSettingsStore &store, QWidget *window);
 bool SaveProperty(TSettingsStore &store, const QObject *control, const QByteArray &property, QString *error);
 // A missing or unfitting value leaves the control as it is.
 void RestoreProperty(const TSettingsStore &store, QObject *control, const QByteArray &property);
+// A kept check state read without its control (whose panel may not be built yet);
+// fallback when none is kept or it does not fit.
+bool KeptFlag(const TSettingsStore &store, const QString &objectName, bool fallback);
 
 } // namespace FormStorage
 

@@ -122,7 +122,8 @@ QStringList WidgetTexts(const QWidget *root)
 
 void BuildEveryPanel(TSkarvelForm *form)
 {
-    if (!(form->Panel5->isWidgetType() && form->Panel6->isWidgetType() && form->Panel10->isWidgetType()))
+    if (!(form->Panel4->isWidgetType() && form->Panel5->isWidgetType() && form->Panel6->isWidgetType() &&
+          form->Panel10->isWidgetType()))
         qWarning("a panel was not built");
 }
 
@@ -161,7 +162,8 @@ private slots:
         TSkarvelForm *form = rig.OpenForm();
         QCOMPARE(TTextTable::LanguageOffset(), TTextTable::English);
         // The panels built when first reached are built here.
-        QVERIFY(form->Panel5->isWidgetType() && form->Panel6->isWidgetType() && form->Panel10->isWidgetType());
+        QVERIFY(form->Panel4->isWidgetType() && form->Panel5->isWidgetType() && form->Panel6->isWidgetType() &&
+                form->Panel10->isWidgetType());
         QCOMPARE(RussianTexts(form).size(), 0);
     }
 

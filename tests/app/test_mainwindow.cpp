@@ -163,8 +163,8 @@ private slots:
     void laterPanelsKeepTheWindowSize_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("rus") << "RadioButton1";
-        QTest::newRow("eng") << "RadioButton2";
+        QTest::newRow("rus") << "rus";
+        QTest::newRow("eng") << "eng";
     }
 
     // A panel built when first reached fits the window as it is: reaching it
@@ -176,13 +176,14 @@ private slots:
         TTempProgramDir dir;
         dir.Write("dats.dat", "");
         dir.Write("ag_news.dat", "");
+        WriteSetting("Main", "Lang", language);
         TSkarvelForm form;
-        form.findChild<QRadioButton *>(language)->click();
         form.show();
         form.resize(form.minimumSize());
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QSize size = form.size();
-        for (QToolButton *b : {form.FlatSpeedButton12, form.FlatSpeedButton14, form.FlatSpeedButton36}) {
+        for (QToolButton *b :
+             {form.FlatSpeedButton12, form.FlatSpeedButton13, form.FlatSpeedButton14, form.FlatSpeedButton36}) {
             b->click();
             QCoreApplication::processEvents();
             QCOMPARE(form.size(), size);
@@ -272,7 +273,7 @@ private slots:
         TSkarvelForm form;
         QList<QObject *> found;
         for (const char *language : {"RadioButton2", "RadioButton1"}) {
-            form.findChild<QRadioButton *>(language)->setChecked(true);
+            form.Panel4->findChild<QRadioButton *>(language)->setChecked(true);
             if (found.isEmpty()) {
                 // The panels built when first reached are reached after the
                 // switch: they come up in the language in force.
@@ -299,6 +300,7 @@ private slots:
             TSkarvelForm form;
             form.show();
             // Every panel reached, as a user going through them.
+            form.Panel4.get();
             form.Panel6.get();
             form.Panel5.get();
             form.Panel10.get();

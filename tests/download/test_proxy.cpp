@@ -19,17 +19,17 @@ void SetProxyFields(TSkarvelForm *form, bool use, const QString &host, const QSt
                     const QString &login, const QString &password)
 {
     auto box = [form](const char *name, bool on) {
-        auto *b = form->findChild<QCheckBox *>(QLatin1String(name));
+        auto *b = form->Panel4->findChild<QCheckBox *>(QLatin1String(name));
         if (!b) {
-            b = new QCheckBox(form);
+            b = new QCheckBox(form->Panel4);
             b->setObjectName(QLatin1String(name));
         }
         b->setChecked(on);
     };
     auto edit = [form](const char *name, const QString &text) {
-        auto *e = form->findChild<QLineEdit *>(QLatin1String(name));
+        auto *e = form->Panel4->findChild<QLineEdit *>(QLatin1String(name));
         if (!e) {
-            e = new QLineEdit(form);
+            e = new QLineEdit(form->Panel4);
             e->setObjectName(QLatin1String(name));
         }
         e->setText(text);
