@@ -45,18 +45,6 @@ class TestViewingPanel : public QObject
             .Shifts({"Канал 1|1|0"});
     }
 
-private slots:
-    void init()
-    {
-        rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
-        writeStore();
-    }
-    void cleanup()
-    {
-        panels.reset();
-        rig.reset();
-    }
-
     // The viewing panel alone on the week the window would open at start
     // (the last one), with Wednesday's views pressed as at start.
     TViewingPanel &panelAlone()
@@ -71,6 +59,18 @@ private slots:
             qFatal("%s", qPrintable(error));
         panel.PressStartupViews(3);
         return panel;
+    }
+
+private slots:
+    void init()
+    {
+        rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+        writeStore();
+    }
+    void cleanup()
+    {
+        panels.reset();
+        rig.reset();
     }
 
     // On the viewing panel alone.
