@@ -1,5 +1,6 @@
-// The viewing panel in the real window: channel loading, the view rule and
-// week switching, on a small store in a temporary program directory.
+// The viewing panel: channel loading and the view rule on the panel alone;
+// the window's start and week switching in the real window; on a small store
+// in a temporary program directory.
 #include "common/TClock.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "tests/support/WindowPanels.h"
@@ -44,18 +45,6 @@ class TestViewingPanel : public QObject
             .Shifts({"Канал 1|1|0"});
     }
 
-private slots:
-    void init()
-    {
-        rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
-        writeStore();
-    }
-    void cleanup()
-    {
-        panels.reset();
-        rig.reset();
-    }
-
     // The viewing panel alone on the week the window would open at start
     // (the last one), with Wednesday's views pressed as at start.
     TViewingPanel &panelAlone()
@@ -72,18 +61,19 @@ private slots:
         return panel;
     }
 
-    void startsOnTodaysSelectionsOfTheLastWeek()
+private slots:
+    void init()
     {
-        TSkarvelForm form;
-        QCOMPARE(form.FlatComboBox1->currentText(), QString("05.01.2004"));
-        QCOMPARE(form.Panel2->TextListBox1->count(), 3);
-        QCOMPARE(form.Panel2->TextListBox1->currentRow(), -1);
-        QVERIFY(form.Panel2->FlatSpeedButton9->isChecked());
-        QVERIFY(form.Panel2->FlatSpeedButton3->isChecked());
-        QVERIFY(!form.Panel2->RichEdit11->isHidden());
-        QCOMPARE(form.Panel2->RichEdit11->toPlainText(), QString("20:00 Фильм - Канал 2"));
-        QCOMPARE(form.PanelStack->currentWidget(), form.Panel2);
+        rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+        writeStore();
     }
+    void cleanup()
+    {
+        panels.reset();
+        rig.reset();
+    }
+
+    // On the viewing panel alone.
 
     void clickedChannelFillsSevenDaysWithCorrectedTimes()
     {
@@ -109,9 +99,11 @@ private slots:
     // The panel alone, on the shown week: no window, no settings.
     void panelAloneFollowsTheShownWeek()
     {
-        TShownWeek week;
-        TFormStorage storage;
-        TViewingPanel panel(week, storage);
+        rig.reset();
+        panels = std::make_unique<TPanelRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+        writeStore(panels->Store());
+        TShownWeek &week = panels->Week();
+        TViewingPanel &panel = panels->Viewing();
         QString error;
         QVERIFY(week.ReadChannelIndex("05012004/", &error));
         QVERIFY(week.LoadSelectionLists("05012004/", &error));
@@ -139,27 +131,42 @@ private slots:
 
     void viewRule()
     {
-        TSkarvelForm form;
-        auto visibleViews = [&form] {
+        TViewingPanel &p = panelAlone();
+        auto visibleViews = [&p] {
             QStringList names;
-            for (QWidget *v : form.findChildren<QWidget *>(QRegularExpression("^RichEdit\\d+$")))
+            for (QWidget *v : p.findChildren<QWidget *>(QRegularExpression("^RichEdit\\d+$")))
                 if (!v->isHidden())
                     names << v->objectName();
             return names;
         };
         // Selected, then next Monday, then All: nothing until a weekday is pressed.
-        form.Panel2->FlatSpeedButton10->click();
+        p.FlatSpeedButton10->click();
         QCOMPARE(visibleViews(), QStringList{"RichEdit16"});
-        form.Panel2->FlatSpeedButton8->click();
-        QVERIFY(form.Panel2->FlatSpeedButton10->isChecked());
-        QVERIFY(!form.Panel2->FlatSpeedButton10->isEnabled());
+        p.FlatSpeedButton8->click();
+        QVERIFY(p.FlatSpeedButton10->isChecked());
+        QVERIFY(!p.FlatSpeedButton10->isEnabled());
         QCOMPARE(visibleViews(), QStringList{});
-        form.Panel2->FlatSpeedButton7->click();
+        p.FlatSpeedButton7->click();
         QCOMPARE(visibleViews(), QStringList{"RichEdit8"});
-        form.Panel2->FlatSpeedButton9->click();
+        p.FlatSpeedButton9->click();
         QCOMPARE(visibleViews(), QStringList{"RichEdit15"});
-        form.Panel2->FlatSpeedButton31->click();
+        p.FlatSpeedButton31->click();
         QCOMPARE(visibleViews(), QStringList{"RichEdit17"});
+    }
+
+    // In the window: its start, its panel buttons and its week list.
+
+    void startsOnTodaysSelectionsOfTheLastWeek()
+    {
+        TSkarvelForm form;
+        QCOMPARE(form.FlatComboBox1->currentText(), QString("05.01.2004"));
+        QCOMPARE(form.Panel2->TextListBox1->count(), 3);
+        QCOMPARE(form.Panel2->TextListBox1->currentRow(), -1);
+        QVERIFY(form.Panel2->FlatSpeedButton9->isChecked());
+        QVERIFY(form.Panel2->FlatSpeedButton3->isChecked());
+        QVERIFY(!form.Panel2->RichEdit11->isHidden());
+        QCOMPARE(form.Panel2->RichEdit11->toPlainText(), QString("20:00 Фильм - Канал 2"));
+        QCOMPARE(form.PanelStack->currentWidget(), form.Panel2);
     }
 
     void panelButtonsSwitchPanelsAndTheWeekList()

@@ -1,9 +1,11 @@
-// The search field of the viewing panel in the real window: results as one
-// types, opening a result highlighted and ready to be marked, the keyboard.
-#include "common/TClock.h"
+// The search field of the viewing panel: results as one types, opening a
+// result highlighted and ready to be marked, the keyboard, on the panel alone;
+// a week chosen in the window is searched afresh.
 #include "common/TSettingsStore.h"
+#include "common/TTextTable.h"
 #include "skarvel/store/ImportTexts.h"
-#include "skarvel/widgets/TDialogs.h"
+#include "tests/support/TPanelRig.h"
+#include "tests/support/TWindowRig.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowPanels.h"
 
@@ -20,8 +22,10 @@ class TestViewingSearch : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TTempProgramDir> dir;
-    TFixedClock clock{QDateTime(QDate(2004, 1, 7), QTime(12, 0))};
+    // Wednesday 7 January 2004, in the last week of the store.
+    const QDateTime wednesdayNoon{QDate(2004, 1, 7), QTime(12, 0)};
+    std::unique_ptr<TPanelRig> panels;
+    std::unique_ptr<TWindowRig> rig;
 
     // Typed key by key as a keyboard would; QTest's own typing knows only ASCII.
     static void type(QWidget *w, const QString &text)
@@ -45,39 +49,65 @@ class TestViewingSearch : public QObject
         return out;
     }
 
+    static void writeStore(TTempProgramDir &dir)
+    {
+        dir.WriteLines("dats.dat", {"29.12.2003", "05.01.2004"});
+        dir.Write("ag_news.dat", "");
+        dir.WriteLines("29122003/aplp.dat", {"Старый канал:old.txt"});
+        dir.WriteLines("29122003/old.txt", {"", "10:00 Старый фильм"});
+        dir.WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Кино:kino.txt"});
+        dir.WriteLines("05012004/k1.txt", {"Программа", "", "07:00 Новости", "Описание фильма", "23:40 Ночной фильм",
+                                           "", "07:00 Новости", "21:00 Ёлка"});
+        dir.WriteLines("05012004/kino.txt", {"", "", "", "20:00 Фильм, фильм, фильм"});
+        dir.WriteLines("times.dat", {"Кино|1|30"});
+    }
+
+    // The viewing panel alone, shown, on the last week of the store init()
+    // wrote, set up as the window starts with Russian stored: the interface in
+    // Russian, Wednesday's views pressed.
+    TViewingPanel &panelAlone()
+    {
+        TTextTable::SetLanguageOffset(TTextTable::Russian);
+        TViewingPanel &p = panels->Viewing();
+        p.RetranslateUi();
+        QString error;
+        if (!panels->Week().ReadChannelIndex("05012004/", &error) ||
+            !panels->Week().LoadSelectionLists("05012004/", &error))
+            qFatal("%s", qPrintable(error));
+        p.PressStartupViews(panels->Clock().Now().date().dayOfWeek());
+        panels->Show(p);
+        return p;
+    }
+
+    // The window's rig on the same store, with Russian stored, in place of the panel rig.
+    void windowStore()
+    {
+        panels.reset();
+        rig = std::make_unique<TWindowRig>(wednesdayNoon);
+        writeStore(rig->Dir());
+        QVERIFY(TSettingsStore().WriteText("Main", "Lang", "rus"));
+    }
+
 private slots:
     void init()
     {
-        dir = std::make_unique<TTempProgramDir>();
-        ResetSettingsFile();
-        QVERIFY(TSettingsStore().WriteText("Main", "Lang", "rus"));
-        TClock::SetInstance(&clock);
-        TDialogs::SetRecordOnly(true);
-        TDialogs::ClearShown();
-        dir->WriteLines("dats.dat", {"29.12.2003", "05.01.2004"});
-        dir->Write("ag_news.dat", "");
-        dir->WriteLines("29122003/aplp.dat", {"Старый канал:old.txt"});
-        dir->WriteLines("29122003/old.txt", {"", "10:00 Старый фильм"});
-        dir->WriteLines("05012004/aplp.dat", {"Канал 1:k1.txt", "Кино:kino.txt"});
-        dir->WriteLines("05012004/k1.txt", {"Программа", "", "07:00 Новости", "Описание фильма", "23:40 Ночной фильм",
-                                            "", "07:00 Новости", "21:00 Ёлка"});
-        dir->WriteLines("05012004/kino.txt", {"", "", "", "20:00 Фильм, фильм, фильм"});
-        dir->WriteLines("times.dat", {"Кино|1|30"});
+        panels = std::make_unique<TPanelRig>(wednesdayNoon);
+        writeStore(panels->Dir());
     }
     void cleanup()
     {
-        TClock::SetInstance(nullptr);
-        dir.reset();
+        panels.reset();
+        rig.reset();
     }
+
+    // On the viewing panel alone.
 
     void resultsAsOneTypes()
     {
-        TSkarvelForm form;
-        form.show();
-        TViewingPanel *p = form.Panel2;
+        TViewingPanel *p = &panelAlone();
         QVERIFY(p->SearchResults->isHidden());
         // The clear button, left out of the start, is there once the field is entered.
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(p->window()));
         p->SearchEdit->setFocus(Qt::ShortcutFocusReason);
         QTRY_VERIFY(p->SearchEdit->isClearButtonEnabled());
         type(p->SearchEdit, QStringLiteral("ФИЛЬ"));
@@ -102,9 +132,8 @@ private slots:
 
     void enterOpensTheProgrammeReadyToMark()
     {
-        TSkarvelForm form;
-        activate(&form);
-        TViewingPanel *p = form.Panel2;
+        TViewingPanel *p = &panelAlone();
+        activate(p->window());
         type(p->SearchEdit, QStringLiteral("фильм фильм"));
         QTest::keyClick(p->SearchEdit, Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), p->SearchResults);
@@ -124,18 +153,17 @@ private slots:
 
     void ctrlFAndEscape()
     {
-        TSkarvelForm form;
-        activate(&form);
-        TViewingPanel *p = form.Panel2;
+        TViewingPanel *p = &panelAlone();
+        activate(p->window());
         p->TextListBox1->setFocus();
-        QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(p->window(), Qt::Key_F, Qt::ControlModifier);
         QTRY_COMPARE(QApplication::focusWidget(), p->SearchEdit);
         type(p->SearchEdit, QStringLiteral("новости"));
         QCOMPARE(p->SearchResults->model()->rowCount(), 2);
         QTest::keyClick(p->SearchEdit, Qt::Key_Escape);
         QVERIFY(p->SearchResults->isHidden());
         // A click on the first result opens it too.
-        QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(p->window(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!p->SearchResults->isHidden());
         p->SearchResults->setCurrentIndex(p->SearchResults->model()->index(0, 0));
         emit p->SearchResults->clicked(p->SearchResults->currentIndex());
@@ -149,13 +177,11 @@ private slots:
         QStringList index;
         for (int c = 0; c < 300; ++c) {
             index << QStringLiteral("Канал %1:c%1.txt").arg(c);
-            dir->WriteLines(QStringLiteral("05012004/c%1.txt").arg(c),
-                            {"", QStringLiteral("20:00 Вечерний фильм %1").arg(c), "21:00 Новости"});
+            panels->Dir().WriteLines(QStringLiteral("05012004/c%1.txt").arg(c),
+                                     {"", QStringLiteral("20:00 Вечерний фильм %1").arg(c), "21:00 Новости"});
         }
-        dir->WriteLines("05012004/aplp.dat", index);
-        TSkarvelForm form;
-        form.show();
-        TViewingPanel *p = form.Panel2;
+        panels->Dir().WriteLines("05012004/aplp.dat", index);
+        TViewingPanel *p = &panelAlone();
         type(p->SearchEdit, QStringLiteral("ф"));
         // Read in steps between events, and said so meanwhile.
         QVERIFY(p->SearchBusy());
@@ -169,8 +195,11 @@ private slots:
         QCOMPARE(p->SearchResults->accessibleDescription(), QStringLiteral("Найдено передач: 13"));
     }
 
+    // In the window: the week list is the window's.
+
     void anotherWeekIsSearchedAfresh()
     {
+        windowStore();
         TSkarvelForm form;
         form.show();
         TViewingPanel *p = form.Panel2;

@@ -1,14 +1,13 @@
-// The news-feed buttons in the real window: their places, a text source and a
-// page source in both modes against a scripted server on 127.0.0.1.
+// The news-feed buttons on the news panel alone: their places, a text source
+// and a page source in both modes against a scripted server on 127.0.0.1.
 #include "common/Messages.h"
-#include "common/TClock.h"
-#include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 #include "skarvel/news/FeedSources.h"
 #include "skarvel/news/TNewsCache.h"
 #include "skarvel/news/TNewsPageView.h"
 #include "skarvel/news/TNewsTextArea.h"
 #include "skarvel/widgets/TDialogs.h"
+#include "tests/support/TPanelRig.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowPanels.h"
@@ -44,21 +43,29 @@ class TestFeedPanel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TTempProgramDir> dir;
-    TFixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0))};
+    std::unique_ptr<TPanelRig> panels;
     std::unique_ptr<TScriptedServer> server;
 
-    static void Enter(TSkarvelForm &form)
+    // The news panel shown and entered, as its panel button enters it.
+    TNewsPanel &entered()
     {
-        form.resize(660, 487);
-        form.show();
-        form.FlatSpeedButton36->click();
+        TNewsPanel &p = panels->News();
+        panels->Show(p);
+        p.Enter();
+        return p;
     }
-    static QList<QAbstractButton *> DownButtons(TSkarvelForm &form)
+    // The next start of the program: a new panel on the same program
+    // directory and settings.
+    TNewsPanel &nextRun()
+    {
+        delete &panels->News();
+        return entered();
+    }
+    static QList<QAbstractButton *> DownButtons(TNewsPanel &p)
     {
         QList<QAbstractButton *> down;
-        for (QAbstractButton *b : form.Panel10->SourceGroup->buttons())
-            if (b->isChecked() && b != form.Panel10->FlatSpeedButton41)
+        for (QAbstractButton *b : p.SourceGroup->buttons())
+            if (b->isChecked() && b != p.FlatSpeedButton41)
                 down << b;
         return down;
     }
@@ -75,32 +82,24 @@ private slots:
 
     void init()
     {
-        dir = std::make_unique<TTempProgramDir>();
-        ResetSettingsFile();
-        TClock::SetInstance(&clock);
-        TDialogs::SetRecordOnly(true);
-        TDialogs::ClearShown();
-        dir->Write("ag_news.dat", "");
+        panels = std::make_unique<TPanelRig>(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        panels->Dir().Write("ag_news.dat", "");
         server = std::make_unique<TScriptedServer>();
-        TSettingsStore settings;
         for (const char *key : FeedKeys)
-            QVERIFY(settings.WriteText(QStringLiteral("News"), QLatin1String(key) + QStringLiteral("Site"),
-                                       server->Url(QStringLiteral("/"))));
+            QVERIFY(panels->Settings().WriteText(QStringLiteral("News"), QLatin1String(key) + QStringLiteral("Site"),
+                                                 server->Url(QStringLiteral("/"))));
     }
     void cleanup()
     {
+        panels.reset();
         server.reset();
-        TClock::SetInstance(nullptr);
-        dir.reset();
     }
 
     void buttons()
     {
-        TSettingsStore settings;
-        QVERIFY(settings.WriteText(QStringLiteral("News"), QStringLiteral("uasportCaption"), QStringLiteral("Спорт")));
-        TSkarvelForm form;
-        Enter(form);
-        TNewsPanel *p = form.Panel10;
+        QVERIFY(panels->Settings().WriteText(QStringLiteral("News"), QStringLiteral("uasportCaption"),
+                                             QStringLiteral("Спорт")));
+        TNewsPanel *p = &entered();
         struct TPlace { QToolButton *button; const char *name; QRect at; const char *caption; };
         const TPlace places[] = {
             {p->FlatSpeedButton43, "FlatSpeedButton43", {8, 96, 89, 17}, "РИА \"Ореанда\""},
@@ -124,7 +123,7 @@ private slots:
         }
         // Nothing of WebEngine runs until a page is asked for.
         QVERIFY(!p->Panel13->WebBrowser3);
-        QVERIFY(!form.findChild<QWidget *>(QStringLiteral("WebBrowser3")));
+        QVERIFY(!p->window()->findChild<QWidget *>(QStringLiteral("WebBrowser3")));
     }
 
     void textSource()
@@ -132,54 +131,49 @@ private slots:
         server->Queue(TScriptedServer::Reply(200, OreandaBody()));
         QStringList shown;
         {
-            TSkarvelForm form;
-            Enter(form);
-            TNewsPanel *p = form.Panel10;
+            TNewsPanel *p = &entered();
             p->FlatSpeedButton38->click();
             p->FlatSpeedButton43->click();
             QCOMPARE(server->Requests().size(), 1);
             QVERIFY2(server->Requests().first().startsWith("GET /newstopic/oreandaru.ini HTTP/1.0\r\n"),
                      server->Requests().first().constData());
-            QCOMPARE(dir->Read(FeedSources::OreandaCopyName), OreandaBody());
+            QCOMPARE(panels->Dir().Read(FeedSources::OreandaCopyName), OreandaBody());
 
             shown = p->RxRichEdit2->Lines();
             QCOMPARE(shown, (QStringList{"РИА \"Ореанда\" - десять последних новостей", server->Url("/"), "", "=====",
                                          "Общество", "Заголовок", "", "Текст", "второй", "", "13.12.2026",
                                          "http://o.test/1", ""}));
             QVERIFY(p->RxRichEdit2->isVisible() && p->Panel13->isHidden());
-            QCOMPARE(TNewsCache::FromRtf(dir->Read("oreanda.nws")), shown);
-            QVERIFY(DownButtons(form).isEmpty());
+            QCOMPARE(TNewsCache::FromRtf(panels->Dir().Read("oreanda.nws")), shown);
+            QVERIFY(DownButtons(*p).isEmpty());
 
             // A failed fetch leaves the text, the cache and the raw copy as they were.
             server->Queue(TScriptedServer::Reply(500, "[1]\r\nhead=broken"));
             p->FlatSpeedButton43->click();
             QCOMPARE(server->Requests().size(), 2);
             QCOMPARE(p->RxRichEdit2->Lines(), shown);
-            QCOMPARE(TNewsCache::FromRtf(dir->Read("oreanda.nws")), shown);
-            QCOMPARE(dir->Read(FeedSources::OreandaCopyName), OreandaBody());
-            QVERIFY(DownButtons(form).isEmpty());
+            QCOMPARE(TNewsCache::FromRtf(panels->Dir().Read("oreanda.nws")), shown);
+            QCOMPARE(panels->Dir().Read(FeedSources::OreandaCopyName), OreandaBody());
+            QVERIFY(DownButtons(*p).isEmpty());
             QVERIFY(TDialogs::Shown().isEmpty());
         }
 
         // View mode in the next run: the cache, without the network.
-        TSkarvelForm form;
-        Enter(form);
-        form.Panel10->FlatSpeedButton43->click();
-        QCOMPARE(form.Panel10->RxRichEdit2->Lines(), shown);
+        TNewsPanel *next = &nextRun();
+        next->FlatSpeedButton43->click();
+        QCOMPARE(next->RxRichEdit2->Lines(), shown);
         QCOMPARE(server->Requests().size(), 2);
-        form.Panel10->FlatSpeedButton47->click();
+        next->FlatSpeedButton47->click();
         QCOMPARE(TDialogs::Shown(),
                  QStringList{QStringLiteral("Сохраненных новостей нет. Надо получить последние новости из Интернет.")});
         // Oreanda's text does not stay on screen as if it were EZHEpravda's.
-        QVERIFY(form.Panel10->RxRichEdit2->Lines().isEmpty());
-        QVERIFY(DownButtons(form).isEmpty());
+        QVERIFY(next->RxRichEdit2->Lines().isEmpty());
+        QVERIFY(DownButtons(*next).isEmpty());
     }
 
     void pageSource()
     {
-        TSkarvelForm form;
-        Enter(form);
-        TNewsPanel *p = form.Panel10;
+        TNewsPanel *p = &entered();
 
         // View mode without a cache: the lottery's own message.
         p->FlatSpeedButton52->click();
@@ -198,7 +192,7 @@ private slots:
         server->Queue(TScriptedServer::Reply(404, "<html>gone</html>"));
         p->FlatSpeedButton52->click();
         QVERIFY(!p->Panel13->WebBrowser3);
-        QVERIFY(!QFile::exists(dir->FilePath("unl.nws")));
+        QVERIFY(!QFile::exists(panels->Dir().FilePath("unl.nws")));
         QVERIFY(p->Panel13->isVisible() && p->RxRichEdit2->isHidden());
 
         // Success: the body is the text and the cache, the page area shows the live page.
@@ -213,9 +207,9 @@ private slots:
                  server->Requests().at(1).constData());
         const QStringList shown{TextFile::Decode(DrawsPage())};
         QCOMPARE(p->RxRichEdit2->Lines(), shown);
-        QCOMPARE(TNewsCache::FromRtf(dir->Read("unl.nws")), shown);
+        QCOMPARE(TNewsCache::FromRtf(panels->Dir().Read("unl.nws")), shown);
         QVERIFY(p->Panel13->isVisible() && p->RxRichEdit2->isHidden());
-        QVERIFY(DownButtons(form).isEmpty());
+        QVERIFY(DownButtons(*p).isEmpty());
         if (!p->Panel13->WebBrowser3) {
             // A module that does not load is a fault of the build, never a reason to skip.
             QVERIFY2(!p->Panel13->Unavailable->text().contains(QLatin1String("skarvel_web.so")),
@@ -231,7 +225,7 @@ private slots:
         // and asks the network for nothing.
         const QStringList kept{QStringLiteral("<html><head><title>Сохранено</title></head>"),
                                QStringLiteral("<body>1 2 3</body></html>")};
-        dir->Write("unl.nws", TNewsCache::ToRtf(kept));
+        panels->Dir().Write("unl.nws", TNewsCache::ToRtf(kept));
         const auto pageRequests = [&] {
             int n = 0;
             for (const QByteArray &r : server->Requests())
@@ -246,7 +240,7 @@ private slots:
         // (the browser may still ask the site for its icon, never for the page)
         QCOMPARE(pageRequests(), requests);
         QCOMPARE(p->RxRichEdit2->Lines(), kept);
-        QVERIFY(DownButtons(form).isEmpty());
+        QVERIFY(DownButtons(*p).isEmpty());
     }
 };
 

@@ -1,5 +1,7 @@
-// The news panel in the real window: its controls, entering it, the rate
-// buttons in both modes against a scripted server, links, and one transfer at a time.
+// The news panel against a scripted server: links, the status line, stopping
+// a fetch and one transfer at a time on the panel alone; its controls, the
+// rates fetched and viewed again, entering it and coming back to it in the
+// real window.
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
@@ -62,13 +64,40 @@ class TestNewsPanel : public QObject
         form.show();
         form.FlatSpeedButton36->click();
     }
-    QList<QAbstractButton *> DownButtons(TSkarvelForm &form) const
+    QList<QAbstractButton *> DownButtons(TSkarvelForm &form) const { return DownButtons(*form.Panel10); }
+    QList<QAbstractButton *> DownButtons(TNewsPanel &p) const
     {
         QList<QAbstractButton *> down;
-        for (QAbstractButton *b : form.Panel10->SourceGroup->buttons())
-            if (b->isChecked() && b != form.Panel10->FlatSpeedButton41)
+        for (QAbstractButton *b : p.SourceGroup->buttons())
+            if (b->isChecked() && b != p.FlatSpeedButton41)
                 down << b;
         return down;
+    }
+    void sourcesOnTheServer(TSettingsStore &settings)
+    {
+        for (const char *key : {"nbu", "cbr", "nbk"})
+            settings.WriteText(QStringLiteral("News"), QLatin1String(key) + QStringLiteral("Site"),
+                               server->Url(QStringLiteral("/")));
+    }
+    // The panel rig in place of init()'s program directory: a program
+    // directory of its own with the sources on the test's server.
+    TPanelRig &panelRig()
+    {
+        if (!panels) {
+            dir.reset();
+            panels = std::make_unique<TPanelRig>(clock.Now());
+            panels->Dir().Write("ag_news.dat", "");
+            sourcesOnTheServer(panels->Settings());
+        }
+        return *panels;
+    }
+    // The news panel alone, entered and shown, on the panel rig.
+    TNewsPanel &panelAlone()
+    {
+        TNewsPanel &p = panelRig().News();
+        panels->Show(p);
+        p.Enter();
+        return p;
     }
 
 private slots:
@@ -84,25 +113,6 @@ private slots:
         TSettingsStore settings;
         sourcesOnTheServer(settings);
     }
-    void sourcesOnTheServer(TSettingsStore &settings)
-    {
-        for (const char *key : {"nbu", "cbr", "nbk"})
-            settings.WriteText(QStringLiteral("News"), QLatin1String(key) + QStringLiteral("Site"),
-                               server->Url(QStringLiteral("/")));
-    }
-    // The news panel alone, entered and shown, in a program directory of its
-    // own with the sources on the test's server.
-    TNewsPanel &panelAlone()
-    {
-        dir.reset();
-        panels = std::make_unique<TPanelRig>(clock.Now());
-        panels->Dir().Write("ag_news.dat", "");
-        sourcesOnTheServer(panels->Settings());
-        TNewsPanel &p = panels->News();
-        panels->Show(p);
-        p.Enter();
-        return p;
-    }
     void cleanup()
     {
         panels.reset();
@@ -110,6 +120,167 @@ private slots:
         TClock::SetInstance(nullptr);
         dir.reset();
     }
+
+    // On the news panel alone.
+
+    void linkOpensTheBrowser()
+    {
+        TUrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+        TNewsTextArea *area = panelAlone().RxRichEdit2;
+        area->SetLines({QStringLiteral("Курсы"), QStringLiteral("http://bank.example/kurs")});
+        QTextCursor cursor(area->document()->findBlockByNumber(1));
+        cursor.setPosition(cursor.position() + 4);
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, area->cursorRect(cursor).center());
+        QTRY_COMPARE(recorder.opened.size(), 1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(recorder.opened.first(), QUrl(QStringLiteral("http://bank.example/kurs")));
+        QCOMPARE(area->Lines(), (QStringList{QStringLiteral("Курсы"), QStringLiteral("http://bank.example/kurs")}));
+    }
+
+    // A server that drips a byte inside the time-out: the panel's stop button
+    // ends the fetch, and nothing changes but the status.
+    void stopEndsADrip()
+    {
+        TScriptedServer::TReply drip;
+        drip.blocks << "HTTP/1.0 200 OK\r\n\r\n";
+        for (int i = 0; i < 100; ++i)
+            drip.blocks << "<";
+        drip.blockIntervalMs = 200;
+        server->Queue(drip);
+        panelRig().Dir().Write("kurs_cbr.nws", TNewsCache::ToRtf({QStringLiteral("yesterday")}));
+        const QByteArray cached = panels->Dir().Read(QStringLiteral("kurs_cbr.nws"));
+
+        TNewsPanel *p = &panelAlone();
+        QVERIFY(p->FetchStopButton->isHidden());
+        p->FlatSpeedButton38->click();
+        bool stopShown = false;
+        QTimer::singleShot(700, p, [&] {
+            stopShown = p->FetchStopButton->isVisible();
+            p->FetchStopButton->click();
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        p->FlatSpeedButton40->click();
+        QVERIFY(stopShown);
+        QVERIFY2(elapsed.elapsed() < 15000, "the fetch ran to the end of the drip");
+        QVERIFY(p->FetchStopButton->isHidden());
+        QVERIFY2(p->Panel11->text().contains(QLatin1String("aborted")), qPrintable(p->Panel11->text()));
+        QCOMPARE(panels->Dir().Read(QStringLiteral("kurs_cbr.nws")), cached);
+        QVERIFY(DownButtons(*p).isEmpty());
+        // The listings download's abort flag is its own: a news stop leaves it alone.
+        QVERIFY(!panels->Transfer().AbortRequested());
+        // The session is free again.
+        QString error;
+        QVERIFY2(panels->Transfer().OpenSession(&error), qPrintable(error));
+        panels->Transfer().CloseSession();
+    }
+
+    // Without a stop, the session ends a drip at its overall limit, whatever
+    // the idle time-out.
+    void dripEndsAtTheOverallLimit()
+    {
+        TScriptedServer::TReply drip;
+        drip.blocks << "HTTP/1.0 200 OK\r\n\r\n";
+        for (int i = 0; i < 100; ++i)
+            drip.blocks << "<";
+        drip.blockIntervalMs = 200;
+        server->Queue(drip);
+        TNewsPanel *p = &panelAlone();
+        panels->Transfer().SetOverallLimitMs(1000);
+        p->FlatSpeedButton38->click();
+        p->FlatSpeedButton39->click();
+        QVERIFY2(p->Panel11->text().contains(QLatin1String("longer than 1 s in all")), qPrintable(p->Panel11->text()));
+        QVERIFY(!QFile::exists(panels->Dir().FilePath(QStringLiteral("kurs_nbu.nws"))));
+        QVERIFY(p->FetchStopButton->isHidden());
+        QVERIFY(DownButtons(*p).isEmpty());
+    }
+
+    // A reason longer than the status line is wrapped onto more lines and is
+    // whole in the tooltip and the accessible name.
+    void longStatusIsReadable()
+    {
+        server->Queue(TScriptedServer::Reply(200, "<html><body>Bad gateway</body></html>"));
+        TNewsPanel *p = &panelAlone();
+        p->FlatSpeedButton38->click();
+        p->FlatSpeedButton40->click();
+        const QString status = p->Panel11->text();
+        QVERIFY2(status.contains(server->Url(QStringLiteral("/"))), qPrintable(status));
+        QCOMPARE(p->Panel11->toolTip(), QStringLiteral("<qt>") + status.toHtmlEscaped() + QStringLiteral("</qt>"));
+        QCOMPARE(p->Panel11->textFormat(), Qt::PlainText);
+        QVERIFY(p->Panel11->accessibleName().endsWith(status));
+        QVERIFY(p->Panel11->wordWrap());
+        QVERIFY(p->Panel11->height() > 19);
+        QVERIFY(p->Panel11->height() >= p->Panel11->heightForWidth(p->Panel11->width()));
+        QCOMPARE(p->Panel11->width(), 185);
+    }
+
+    // Tab walks the panel's buttons as they are read: row by row, left to right.
+    void tabFollowsReadingOrder()
+    {
+        TNewsPanel &p = panelAlone();
+        // The panel's own part of the focus chain, as Tab reaches it.
+        QList<QWidget *> chain;
+        QWidget *w = p.nextInFocusChain();
+        for (int i = 0; i < 500 && w != &p; ++i, w = w->nextInFocusChain())
+            if (qobject_cast<QToolButton *>(w) && p.isAncestorOf(w) && w->isVisibleTo(&p) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus))
+                chain << w;
+        QList<QWidget *> reading = chain;
+        std::stable_sort(reading.begin(), reading.end(), [](const QWidget *a, const QWidget *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        QStringList got, expected;
+        for (QWidget *x : chain)
+            got << x->objectName();
+        for (QWidget *x : reading)
+            expected << x->objectName();
+        QVERIFY(got.size() >= 10);
+        QCOMPARE(got, expected);
+    }
+
+    void oneTransferAtATime()
+    {
+        // The reply arrives in three parts, so other clicks come while it is on its way.
+        const QByteArray reply = TScriptedServer::Reply(200, CbrReply());
+        TScriptedServer::TReply slow;
+        slow.blocks = {reply.left(40), reply.mid(40, 60), reply.mid(100)};
+        slow.blockIntervalMs = 300;
+        server->Queue(slow);
+
+        TNewsPanel *p = &panelAlone();
+        p->FlatSpeedButton38->click();
+        QString statusDuring;
+        bool nbuDown = true, cbrDown = false, updateCouldOpen = true;
+        QTimer::singleShot(150, p, [&] {
+            p->FlatSpeedButton39->click();
+            statusDuring = p->Panel11->text();
+            nbuDown = p->FlatSpeedButton39->isChecked();
+            cbrDown = p->FlatSpeedButton40->isChecked();
+            QString why;
+            updateCouldOpen = panels->Transfer().OpenSession(&why);
+        });
+        p->FlatSpeedButton40->click();
+        QCOMPARE(statusDuring, TNewsWorkflow::BusyText());
+        QVERIFY(!nbuDown);
+        QVERIFY(cbrDown);
+        QVERIFY(!updateCouldOpen);
+        QCOMPARE(server->Requests().size(), 1);
+        QVERIFY(p->RxRichEdit2->Lines().contains(UsdRow));
+        QVERIFY(DownButtons(*p).isEmpty());
+
+        // Another operation holds the session: nothing starts, nothing stays down.
+        QString error;
+        QVERIFY(panels->Transfer().OpenSession(&error));
+        p->FlatSpeedButton39->click();
+        QCOMPARE(p->Panel11->text(), TNewsWorkflow::BusyText());
+        QVERIFY(DownButtons(*p).isEmpty());
+        panels->Transfer().CloseSession();
+        QCOMPARE(server->Requests().size(), 1);
+    }
+
+    // In the window: entering the panel from the panel buttons, the week list,
+    // a visit to another panel and back, the next start.
 
     void controls()
     {
@@ -241,21 +412,6 @@ private slots:
         QVERIFY(!form.Panel10->FlatSpeedButton48->isChecked());
     }
 
-    void linkOpensTheBrowser()
-    {
-        TUrlRecorder recorder;
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
-        TNewsTextArea *area = panelAlone().RxRichEdit2;
-        area->SetLines({QStringLiteral("Курсы"), QStringLiteral("http://bank.example/kurs")});
-        QTextCursor cursor(area->document()->findBlockByNumber(1));
-        cursor.setPosition(cursor.position() + 4);
-        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, area->cursorRect(cursor).center());
-        QTRY_COMPARE(recorder.opened.size(), 1);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QCOMPARE(recorder.opened.first(), QUrl(QStringLiteral("http://bank.example/kurs")));
-        QCOMPARE(area->Lines(), (QStringList{QStringLiteral("Курсы"), QStringLiteral("http://bank.example/kurs")}));
-    }
-
     // Leaving the panel while a page source is shown and coming back shows
     // the text area again, with its text, never an empty place.
     void reentryAfterAPageSourceShowsTheText()
@@ -273,153 +429,6 @@ private slots:
         QVERIFY(p->RxRichEdit2->isVisible());
         QVERIFY(p->Panel13->isHidden());
         QCOMPARE(p->RxRichEdit2->Lines(), QStringList{QStringLiteral("курсы")});
-    }
-
-    // A server that drips a byte inside the time-out: the panel's stop button
-    // ends the fetch, and nothing changes but the status.
-    void stopEndsADrip()
-    {
-        TScriptedServer::TReply drip;
-        drip.blocks << "HTTP/1.0 200 OK\r\n\r\n";
-        for (int i = 0; i < 100; ++i)
-            drip.blocks << "<";
-        drip.blockIntervalMs = 200;
-        server->Queue(drip);
-        dir->Write("kurs_cbr.nws", TNewsCache::ToRtf({QStringLiteral("yesterday")}));
-        const QByteArray cached = dir->Read(QStringLiteral("kurs_cbr.nws"));
-
-        TSkarvelForm form;
-        Enter(form);
-        TNewsPanel *p = form.Panel10;
-        QVERIFY(p->FetchStopButton->isHidden());
-        p->FlatSpeedButton38->click();
-        bool stopShown = false;
-        QTimer::singleShot(700, &form, [&] {
-            stopShown = p->FetchStopButton->isVisible();
-            p->FetchStopButton->click();
-        });
-        QElapsedTimer elapsed;
-        elapsed.start();
-        p->FlatSpeedButton40->click();
-        QVERIFY(stopShown);
-        QVERIFY2(elapsed.elapsed() < 15000, "the fetch ran to the end of the drip");
-        QVERIFY(p->FetchStopButton->isHidden());
-        QVERIFY2(p->Panel11->text().contains(QLatin1String("aborted")), qPrintable(p->Panel11->text()));
-        QCOMPARE(dir->Read(QStringLiteral("kurs_cbr.nws")), cached);
-        QVERIFY(DownButtons(form).isEmpty());
-        // The listings download's abort flag is its own: a news stop leaves it alone.
-        QVERIFY(!form.Transfer().AbortRequested());
-        // The session is free again.
-        QString error;
-        QVERIFY2(form.Transfer().OpenSession(&error), qPrintable(error));
-        form.Transfer().CloseSession();
-    }
-
-    // Without a stop, the window's session ends a drip at its overall limit,
-    // whatever the idle time-out.
-    void dripEndsAtTheOverallLimit()
-    {
-        TScriptedServer::TReply drip;
-        drip.blocks << "HTTP/1.0 200 OK\r\n\r\n";
-        for (int i = 0; i < 100; ++i)
-            drip.blocks << "<";
-        drip.blockIntervalMs = 200;
-        server->Queue(drip);
-        TSkarvelForm form;
-        Enter(form);
-        form.Transfer().SetOverallLimitMs(1000);
-        TNewsPanel *p = form.Panel10;
-        p->FlatSpeedButton38->click();
-        p->FlatSpeedButton39->click();
-        QVERIFY2(p->Panel11->text().contains(QLatin1String("longer than 1 s in all")), qPrintable(p->Panel11->text()));
-        QVERIFY(!QFile::exists(dir->FilePath(QStringLiteral("kurs_nbu.nws"))));
-        QVERIFY(p->FetchStopButton->isHidden());
-        QVERIFY(DownButtons(form).isEmpty());
-    }
-
-    // A reason longer than the status line is wrapped onto more lines and is
-    // whole in the tooltip and the accessible name.
-    void longStatusIsReadable()
-    {
-        server->Queue(TScriptedServer::Reply(200, "<html><body>Bad gateway</body></html>"));
-        TNewsPanel *p = &panelAlone();
-        p->FlatSpeedButton38->click();
-        p->FlatSpeedButton40->click();
-        const QString status = p->Panel11->text();
-        QVERIFY2(status.contains(server->Url(QStringLiteral("/"))), qPrintable(status));
-        QCOMPARE(p->Panel11->toolTip(), QStringLiteral("<qt>") + status.toHtmlEscaped() + QStringLiteral("</qt>"));
-        QCOMPARE(p->Panel11->textFormat(), Qt::PlainText);
-        QVERIFY(p->Panel11->accessibleName().endsWith(status));
-        QVERIFY(p->Panel11->wordWrap());
-        QVERIFY(p->Panel11->height() > 19);
-        QVERIFY(p->Panel11->height() >= p->Panel11->heightForWidth(p->Panel11->width()));
-        QCOMPARE(p->Panel11->width(), 185);
-    }
-
-    // Tab walks the panel's buttons as they are read: row by row, left to right.
-    void tabFollowsReadingOrder()
-    {
-        TNewsPanel &p = panelAlone();
-        // The panel's own part of the focus chain, as Tab reaches it.
-        QList<QWidget *> chain;
-        QWidget *w = p.nextInFocusChain();
-        for (int i = 0; i < 500 && w != &p; ++i, w = w->nextInFocusChain())
-            if (qobject_cast<QToolButton *>(w) && p.isAncestorOf(w) && w->isVisibleTo(&p) && w->isEnabled() &&
-                (w->focusPolicy() & Qt::TabFocus))
-                chain << w;
-        QList<QWidget *> reading = chain;
-        std::stable_sort(reading.begin(), reading.end(), [](const QWidget *a, const QWidget *b) {
-            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-        });
-        QStringList got, expected;
-        for (QWidget *x : chain)
-            got << x->objectName();
-        for (QWidget *x : reading)
-            expected << x->objectName();
-        QVERIFY(got.size() >= 10);
-        QCOMPARE(got, expected);
-    }
-
-    void oneTransferAtATime()
-    {
-        // The reply arrives in three parts, so other clicks come while it is on its way.
-        const QByteArray reply = TScriptedServer::Reply(200, CbrReply());
-        TScriptedServer::TReply slow;
-        slow.blocks = {reply.left(40), reply.mid(40, 60), reply.mid(100)};
-        slow.blockIntervalMs = 300;
-        server->Queue(slow);
-
-        TSkarvelForm form;
-        Enter(form);
-        TNewsPanel *p = form.Panel10;
-        p->FlatSpeedButton38->click();
-        QString statusDuring;
-        bool nbuDown = true, cbrDown = false, updateCouldOpen = true;
-        QTimer::singleShot(150, &form, [&] {
-            p->FlatSpeedButton39->click();
-            statusDuring = p->Panel11->text();
-            nbuDown = p->FlatSpeedButton39->isChecked();
-            cbrDown = p->FlatSpeedButton40->isChecked();
-            QString why;
-            updateCouldOpen = form.Transfer().OpenSession(&why);
-        });
-        p->FlatSpeedButton40->click();
-        QCOMPARE(statusDuring, TNewsWorkflow::BusyText());
-        QVERIFY(!nbuDown);
-        QVERIFY(cbrDown);
-        QVERIFY(!updateCouldOpen);
-        QCOMPARE(server->Requests().size(), 1);
-        QVERIFY(p->RxRichEdit2->Lines().contains(UsdRow));
-        QVERIFY(DownButtons(form).isEmpty());
-
-        // Another operation holds the session: nothing starts, nothing stays down.
-        QString error;
-        QVERIFY(form.Transfer().OpenSession(&error));
-        p->FlatSpeedButton39->click();
-        QCOMPARE(p->Panel11->text(), TNewsWorkflow::BusyText());
-        QVERIFY(DownButtons(form).isEmpty());
-        form.Transfer().CloseSession();
-        QCOMPARE(server->Requests().size(), 1);
     }
 };
 

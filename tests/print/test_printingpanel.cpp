@@ -1,6 +1,6 @@
-// The printing panel: its states and choices on the panel alone, and the
-// print button up to the preview window in the real window, which gives it
-// the day views.
+// The printing panel: its states, choices and kept values on the panel alone,
+// and the print button up to the preview window in the real window, which
+// gives it the day views.
 #include "common/ProductHome.h"
 #include "common/TClock.h"
 #include "common/TSettingsStore.h"
@@ -122,25 +122,8 @@ class TestPrintingPanel : public QObject
     std::unique_ptr<TWindowRig> rig;
     std::unique_ptr<TPanelRig> panels;
 
-private slots:
-    void init()
-    {
-        rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
-        rig->Store()
-            .Markers()
-            .Week("05.01.2004")
-            .Channel("Канал 1", "k1.txt", weekOfChannel1())
-            .Channel("Канал 2", "k2.txt", {"", "09:00 Только понедельник"})
-            .Selection("sr", {"20:00 Фильм - Канал 2"});
-    }
-    void cleanup()
-    {
-        panels.reset();
-        rig.reset();
-    }
-
     // The printing panel alone on the week init() writes, loaded as the
-    // window loads it at start.
+    // window loads it at start and set up as the window builds it.
     TPrintingPanel &panelAlone()
     {
         rig.reset();
@@ -148,6 +131,8 @@ private slots:
         panels->Store().Markers().Week("05.01.2004").Channel("Канал 1", "k1.txt", weekOfChannel1()).Channel(
             "Канал 2", "k2.txt", {"", "09:00 Только понедельник"});
         TPrintingPanel &panel = panels->Printing();
+        // A panel the window builds on first use takes the language in force.
+        panel.RetranslateUi();
         QString error;
         if (!panels->Week().ReadChannelIndex("05012004/", &error))
             qFatal("%s", qPrintable(error));
@@ -163,6 +148,28 @@ private slots:
         }
         return k1;
     }
+
+private slots:
+    void init()
+    {
+        // The language a window starts in without a stored one; the panel
+        // tests have no window to set it.
+        TTextTable::SetLanguageOffset(TTextTable::English);
+        rig = std::make_unique<TWindowRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+        rig->Store()
+            .Markers()
+            .Week("05.01.2004")
+            .Channel("Канал 1", "k1.txt", weekOfChannel1())
+            .Channel("Канал 2", "k2.txt", {"", "09:00 Только понедельник"})
+            .Selection("sr", {"20:00 Фильм - Канал 2"});
+    }
+    void cleanup()
+    {
+        panels.reset();
+        rig.reset();
+    }
+
+    // On the printing panel alone.
 
     // The panel alone, on the shown week: its channel list follows the week's
     // index and a channel removed elsewhere, with no window around it.
@@ -225,25 +232,18 @@ private slots:
     // included, is what the user gets back.
     void columnGapDefaultAndStored()
     {
+        rig.reset();
         {
-            TSkarvelForm form;
-            form.show();
-            QCOMPARE(form.Panel5->RxSpinEdit6->value(), 4);
+            TPanelRig first(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
+            TPrintingPanel &p = first.Printing();
+            first.RestoreStorage();
+            QCOMPARE(p.RxSpinEdit6->value(), 4);
         }
+        panels = std::make_unique<TPanelRig>(QDateTime(QDate(2004, 1, 7), QTime(12, 0)));
         TSettingsStore().WriteText("fm", "RxSpinEdit6_Value", "0");
-        TSkarvelForm form;
-        form.show();
-        QCOMPARE(form.Panel5->RxSpinEdit6->value(), 0);
-    }
-
-    // The header's address is the home page setting.
-    void headerAddressIsASetting()
-    {
-        QCOMPARE(ProductHome::Address(TSettingsStore()), QString("http://skarvel.example.org/"));
-        TSettingsStore().WriteText("Main", "homepage", "https://tv.example.net/");
-        QCOMPARE(ProductHome::Address(TSettingsStore()), QString("https://tv.example.net/"));
-        QCOMPARE(ProductHome::Identification(ProductHome::Address(TSettingsStore())),
-                 QByteArray("Skarvel (tv.example.net)"));
+        TPrintingPanel &p = panels->Printing();
+        panels->RestoreStorage();
+        QCOMPARE(p.RxSpinEdit6->value(), 0);
     }
 
     void choosingThePrintout()
@@ -267,6 +267,64 @@ private slots:
         QVERIFY(p.FlatSpeedButton17->isHidden());
         QVERIFY(p.FlatCheckBox8->isChecked() && !p.FlatCheckBox8->isEnabled());
     }
+
+    // "All channels" with none ticked says so instead of an empty page.
+    void weekPrintoutWithoutChannelsSaysSo()
+    {
+        TPrintingPanel &p = panelAlone();
+        p.FlatSpeedButton16->click();
+        p.FlatCheckBox8->click();
+        TSeenPreview seen;
+        closePreviewWhenShown(&seen, 490);
+        p.FlatButton1->click();
+        // The watcher's last tries run out before seen goes.
+        QTest::qWait(400);
+        QVERIFY(!seen.seen);
+        QCOMPARE(TDialogs::Shown(), QStringList{"Tick the channels to print first."});
+    }
+
+    // Without a panel: the header's address and the preview itself.
+
+    // The header's address is the home page setting.
+    void headerAddressIsASetting()
+    {
+        QCOMPARE(ProductHome::Address(TSettingsStore()), QString("http://skarvel.example.org/"));
+        TSettingsStore().WriteText("Main", "homepage", "https://tv.example.net/");
+        QCOMPARE(ProductHome::Address(TSettingsStore()), QString("https://tv.example.net/"));
+        QCOMPARE(ProductHome::Identification(ProductHome::Address(TSettingsStore())),
+                 QByteArray("Skarvel (tv.example.net)"));
+    }
+
+    // Every page of the preview carries its header, and the preview opens at
+    // the page's width.
+    void previewShowsEveryPageWithItsHeaderAtPageWidth()
+    {
+        ReportText::TReportText text;
+        for (int i = 0; i < 300; ++i)
+            text.lines << QStringLiteral("%1:00 Передача").arg(i % 24, 2, 10, QLatin1Char('0'));
+        ReportLayout::TPageSettings settings;
+        settings.columns = 1;
+        settings.font = QFont(QStringLiteral("DejaVu Sans"), 10);
+        QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+        QList<int> ink;
+        int pageCount = 0;
+        whenPreviewShown([&](QPrintPreviewDialog *preview) {
+            auto *widget = preview->findChild<QPrintPreviewWidget *>();
+            zoom = widget->zoomMode();
+            pageCount = widget->pageCount();
+            ink = headerInkPerPage(preview);
+        });
+        ShowReportPreview(nullptr, QStringLiteral("Skarvel"), 0, text, settings);
+        QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
+        QVERIFY(pageCount >= 3);
+        QCOMPARE(ink.size(), pageCount);
+        for (int page = 0; page < ink.size(); ++page)
+            QVERIFY2(ink[page] > 50, qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(ink[page])));
+    }
+
+    // In the window: the print empties the viewing panel's day views, the
+    // whole-week preview needs the window, the language is switched on the
+    // settings panel.
 
     void printShowsThePreviewThenEmptiesTheDayViews()
     {
@@ -302,48 +360,6 @@ private slots:
         p.FlatButton1->click();
         QVERIFY(seen.seen);
         QVERIFY2(seen.pages >= 2, qPrintable(QString::number(seen.pages)));
-    }
-
-    // "All channels" with none ticked says so instead of an empty page.
-    void weekPrintoutWithoutChannelsSaysSo()
-    {
-        TSkarvelForm form;
-        form.Panel5->FlatSpeedButton16->click();
-        form.Panel5->FlatCheckBox8->click();
-        TSeenPreview seen;
-        closePreviewWhenShown(&seen, 490);
-        form.Panel5->FlatButton1->click();
-        // The watcher's last tries run out before seen goes.
-        QTest::qWait(400);
-        QVERIFY(!seen.seen);
-        QCOMPARE(TDialogs::Shown(), QStringList{"Tick the channels to print first."});
-    }
-
-    // Every page of the preview carries its header, and the preview opens at
-    // the page's width.
-    void previewShowsEveryPageWithItsHeaderAtPageWidth()
-    {
-        ReportText::TReportText text;
-        for (int i = 0; i < 300; ++i)
-            text.lines << QStringLiteral("%1:00 Передача").arg(i % 24, 2, 10, QLatin1Char('0'));
-        ReportLayout::TPageSettings settings;
-        settings.columns = 1;
-        settings.font = QFont(QStringLiteral("DejaVu Sans"), 10);
-        QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
-        QList<int> ink;
-        int pageCount = 0;
-        whenPreviewShown([&](QPrintPreviewDialog *preview) {
-            auto *widget = preview->findChild<QPrintPreviewWidget *>();
-            zoom = widget->zoomMode();
-            pageCount = widget->pageCount();
-            ink = headerInkPerPage(preview);
-        });
-        ShowReportPreview(nullptr, QStringLiteral("Skarvel"), 0, text, settings);
-        QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
-        QVERIFY(pageCount >= 3);
-        QCOMPARE(ink.size(), pageCount);
-        for (int page = 0; page < ink.size(); ++page)
-            QVERIFY2(ink[page] > 50, qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(ink[page])));
     }
 
     void columnsThatDoNotFitAreReportedWithoutPreview()

@@ -76,3 +76,8 @@ void TPanelRig::Show(QWidget &panel)
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
 }
+
+void TPanelRig::RestoreStorage()
+{
+    storage_.RestoreAdded(Settings());
+}

@@ -53,6 +53,11 @@ public:
     // Shows the panel alone at the size it has in a window of the design size.
     void Show(QWidget &panel);
 
+    // Form storage: the kept values of the panels built so far, restored from
+    // the settings as the window restores them when it first shows or when it
+    // builds a panel later.
+    void RestoreStorage();
+
 private:
     template <class T, class Make> T &build(Make make);
 
