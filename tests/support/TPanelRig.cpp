@@ -1,5 +1,6 @@
 #include "tests/support/TPanelRig.h"
 
+#include "common/TTextTable.h"
 #include "skarvel/download/TReceivingPanel.h"
 #include "skarvel/listings/TViewingPanel.h"
 #include "skarvel/news/TNewsPanel.h"
@@ -75,4 +76,16 @@ void TPanelRig::Show(QWidget &panel)
     host_->show();
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
+}
+
+// -- The settings panel in a language --
+
+TSettingsPanel &TPanelRig::SettingsPanelIn(bool russian)
+{
+    TSettingsPanel &panel = SettingsPanel();
+    QObject::connect(&panel, &TSettingsPanel::LanguageChosen, &panel, &TSettingsPanel::RetranslateUi,
+                     Qt::UniqueConnection);
+    TTextTable::SetLanguageOffset(russian ? TTextTable::Russian : TTextTable::English);
+    panel.RetranslateUi();
+    return panel;
 }
