@@ -68,16 +68,6 @@ TSettingsPanel &TPanelRig::SettingsPanel()
     return build<TSettingsPanel>([this] { return new TSettingsPanel(week_, font_, storage_, Settings(), host_.get()); });
 }
 
-void TPanelRig::Show(QWidget &panel)
-{
-    // The panel stack's place in a 660 x 487 window, below the top strip.
-    host_->resize(660, 487);
-    panel.setGeometry(0, 0, 660, 430);
-    host_->show();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
-}
-
 // -- The settings panel in a language --
 
 TSettingsPanel &TPanelRig::SettingsPanelIn(bool russian)
@@ -88,4 +78,14 @@ TSettingsPanel &TPanelRig::SettingsPanelIn(bool russian)
     TTextTable::SetLanguageOffset(russian ? TTextTable::Russian : TTextTable::English);
     panel.RetranslateUi();
     return panel;
+}
+
+void TPanelRig::Show(QWidget &panel)
+{
+    // The panel stack's place in a 660 x 487 window, below the top strip.
+    host_->resize(660, 487);
+    panel.setGeometry(0, 0, 660, 430);
+    host_->show();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
 }
