@@ -1,8 +1,10 @@
-// The alarm settings group of the real main window, offscreen, and the
-// autostart box and launcher button behind it.
+// The alarm settings group and the autostart box and launcher button behind
+// it: on the settings panel alone, and on the real main window, offscreen,
+// where the window's start or another panel takes part.
 #include "common/TSettingsStore.h"
 #include "skarvel/settings/DesktopEntries.h"
 #include "skarvel/widgets/TDialogs.h"
+#include "tests/support/TPanelRig.h"
 #include "tests/support/WindowPanels.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,46 +48,70 @@ class TestAlarmSettings : public QObject
 private slots:
     void init();
     void cleanup();
+
+    // On the settings panel alone.
     void openingLoadsStoredValues();
     void leadRange();
     void saveRules_data();
     void saveRules();
-    void autostartFollowsTheBox();
     void refreshRewritesTheEntry();
-    void startUpRefreshStaysQuiet();
     void groupOpensInSight();
     void launcherOnTheDesktop();
 
+    // On the window: the language switch reaches the printing panel too, and
+    // the window's start restores the autostart box.
+    void autostartFollowsTheBox();
+    void startUpRefreshStaysQuiet();
+
 private:
+    // The settings panel alone, in a program directory of its own as the
+    // window's first run leaves it, in the language that run picks here.
+    TSettingsPanel &panel();
+    // The window, not shown yet, in a program directory of its own.
+    void openWindow();
+    std::unique_ptr<TPanelRig> rig_;
     std::unique_ptr<TTempProgramDir> dir_;
     std::unique_ptr<TSkarvelForm> form_;
-    TSettingsStore *store() { return &form_->Settings(); }
+    TSettingsStore *store() { return &rig_->Settings(); }
 };
 
 void TestAlarmSettings::init()
 {
-    ResetSettingsFile();
     // A blocker left by a failed run, where the autostart folder belongs.
     QFile::remove(QFileInfo(DesktopEntries::AutostartFilePath()).absolutePath());
     QFile::remove(DesktopEntries::AutostartFilePath());
     QFile::remove(DesktopEntries::LauncherFilePath());
+}
+
+void TestAlarmSettings::cleanup()
+{
+    rig_.reset();
+    form_.reset();
+    dir_.reset();
+}
+
+TSettingsPanel &TestAlarmSettings::panel()
+{
+    rig_ = std::make_unique<TPanelRig>();
+    rig_->Store().Markers();
+    return rig_->SettingsPanelIn(false);
+}
+
+void TestAlarmSettings::openWindow()
+{
+    ResetSettingsFile();
     TDialogs::SetRecordOnly(true);
     TDialogs::ClearShown();
     dir_ = std::make_unique<TTempProgramDir>();
     form_ = std::make_unique<TSkarvelForm>();
 }
 
-void TestAlarmSettings::cleanup()
-{
-    form_.reset();
-    dir_.reset();
-}
-
 void TestAlarmSettings::openingLoadsStoredValues()
 {
-    QVERIFY(!form_->Panel4->AlarmSettings->GroupBox4->isVisibleTo(form_.get()));
-    QCOMPARE(form_->Panel4->AlarmSettings->FlatSpeedButton44->text(), QStringLiteral("Настройки Dromletа"));
-    QCOMPARE(form_->Panel4->AlarmSettings->GroupBox4->title(), QStringLiteral("Dromlet"));
+    TSettingsPanel &p = panel();
+    QVERIFY(!p.AlarmSettings->GroupBox4->isVisibleTo(&p));
+    QCOMPARE(p.AlarmSettings->FlatSpeedButton44->text(), QStringLiteral("Настройки Dromletа"));
+    QCOMPARE(p.AlarmSettings->GroupBox4->title(), QStringLiteral("Dromlet"));
     TSettingsStore *s = store();
     s->WriteText(Section, QStringLiteral("TimeSlideMin"), QStringLiteral("12"));
     s->WriteText(Section, QStringLiteral("WavNestandart"), QStringLiteral("1"));
@@ -94,29 +120,30 @@ void TestAlarmSettings::openingLoadsStoredValues()
     s->WriteText(Section, QStringLiteral("SoftPath"), QStringLiteral("/usr/bin/vlc"));
     s->WriteText(Section, QStringLiteral("SoftParam"), QStringLiteral("--fullscreen"));
     s->WriteText(Section, QStringLiteral("OnlyZvuk"), QStringLiteral("1"));
-    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
-    QVERIFY(form_->Panel4->AlarmSettings->GroupBox4->isVisibleTo(form_.get()));
-    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->value(), 12);
-    QVERIFY(form_->Panel4->AlarmSettings->FlatCheckBox10->isChecked());
-    QCOMPARE(form_->Panel4->AlarmSettings->FilenameEdit1->text(), QStringLiteral("/snd/gong.wav"));
-    QVERIFY(!form_->Panel4->AlarmSettings->FlatCheckBox9->isChecked());
-    QCOMPARE(form_->Panel4->AlarmSettings->FilenameEdit2->text(), QStringLiteral("/usr/bin/vlc"));
-    QCOMPARE(form_->Panel4->AlarmSettings->Edit5->text(), QStringLiteral("--fullscreen"));
-    QVERIFY(form_->Panel4->AlarmSettings->FlatCheckBox11->isChecked());
+    p.AlarmSettings->FlatSpeedButton44->click();
+    QVERIFY(p.AlarmSettings->GroupBox4->isVisibleTo(&p));
+    QCOMPARE(p.AlarmSettings->RxSpinEdit9->value(), 12);
+    QVERIFY(p.AlarmSettings->FlatCheckBox10->isChecked());
+    QCOMPARE(p.AlarmSettings->FilenameEdit1->text(), QStringLiteral("/snd/gong.wav"));
+    QVERIFY(!p.AlarmSettings->FlatCheckBox9->isChecked());
+    QCOMPARE(p.AlarmSettings->FilenameEdit2->text(), QStringLiteral("/usr/bin/vlc"));
+    QCOMPARE(p.AlarmSettings->Edit5->text(), QStringLiteral("--fullscreen"));
+    QVERIFY(p.AlarmSettings->FlatCheckBox11->isChecked());
 }
 
 void TestAlarmSettings::leadRange()
 {
-    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
-    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->minimum(), 0);
-    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->maximum(), 30);
-    form_->Panel4->AlarmSettings->RxSpinEdit9->setValue(45);
-    QCOMPARE(form_->Panel4->AlarmSettings->RxSpinEdit9->value(), 30);
-    form_->Panel4->AlarmSettings->FlatSpeedButton35->click();
+    TSettingsPanel &p = panel();
+    p.AlarmSettings->FlatSpeedButton44->click();
+    QCOMPARE(p.AlarmSettings->RxSpinEdit9->minimum(), 0);
+    QCOMPARE(p.AlarmSettings->RxSpinEdit9->maximum(), 30);
+    p.AlarmSettings->RxSpinEdit9->setValue(45);
+    QCOMPARE(p.AlarmSettings->RxSpinEdit9->value(), 30);
+    p.AlarmSettings->FlatSpeedButton35->click();
     QCOMPARE(store()->ReadText(Section, QStringLiteral("TimeSlideMin")), QStringLiteral("30"));
-    QVERIFY(!form_->Panel4->AlarmSettings->GroupBox4->isVisibleTo(form_.get()));
+    QVERIFY(!p.AlarmSettings->GroupBox4->isVisibleTo(&p));
     // Said on the panel's status line, without a box.
-    QCOMPARE(form_->Panel4->StatusLabel->text(), QStringLiteral("The alarm settings are saved."));
+    QCOMPARE(p.StatusLabel->text(), QStringLiteral("The alarm settings are saved."));
     QVERIFY(TDialogs::Shown().isEmpty());
 }
 
@@ -146,40 +173,99 @@ void TestAlarmSettings::saveRules()
     QFETCH(bool, appBox);
     QFETCH(QString, appFile);
     QFETCH(QStringList, expected);
-    dir_->Write(QStringLiteral("gong.wav"), "RIFF");
-    dir_->Write(QStringLiteral("viewer"), "#!/bin/sh\n");
+    TSettingsPanel &p = panel();
+    rig_->Dir().Write(QStringLiteral("gong.wav"), "RIFF");
+    rig_->Dir().Write(QStringLiteral("viewer"), "#!/bin/sh\n");
     TSettingsStore *s = store();
     s->WriteText(Section, QStringLiteral("WavPath"), QStringLiteral("/old/ring.wav"));
     s->WriteText(Section, QStringLiteral("SoftPath"), QStringLiteral("/old/app"));
     s->WriteText(Section, QStringLiteral("SoftParam"), QStringLiteral("-old"));
 
-    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
-    form_->Panel4->AlarmSettings->FlatCheckBox10->setChecked(soundBox);
-    form_->Panel4->AlarmSettings->FilenameEdit1->setText(soundFile.isEmpty() ? QString() : dir_->FilePath(soundFile));
-    form_->Panel4->AlarmSettings->FlatCheckBox9->setChecked(appBox);
-    form_->Panel4->AlarmSettings->FilenameEdit2->setText(dir_->FilePath(appFile));
-    form_->Panel4->AlarmSettings->Edit5->setText(QStringLiteral("-x 1"));
-    form_->Panel4->AlarmSettings->FlatCheckBox11->setChecked(true);
-    form_->Panel4->AlarmSettings->FlatSpeedButton35->click();
+    p.AlarmSettings->FlatSpeedButton44->click();
+    p.AlarmSettings->FlatCheckBox10->setChecked(soundBox);
+    p.AlarmSettings->FilenameEdit1->setText(soundFile.isEmpty() ? QString() : rig_->Dir().FilePath(soundFile));
+    p.AlarmSettings->FlatCheckBox9->setChecked(appBox);
+    p.AlarmSettings->FilenameEdit2->setText(rig_->Dir().FilePath(appFile));
+    p.AlarmSettings->Edit5->setText(QStringLiteral("-x 1"));
+    p.AlarmSettings->FlatCheckBox11->setChecked(true);
+    p.AlarmSettings->FlatSpeedButton35->click();
 
-    expected.replaceInStrings(QStringLiteral("{dir}"), dir_->Path());
+    expected.replaceInStrings(QStringLiteral("{dir}"), rig_->Dir().Path());
     const QStringList names{"WavNestandart", "WavPath", "SoftStart", "SoftPath", "SoftParam"};
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(s->ReadText(Section, names[i]), expected[i]);
     QCOMPARE(s->ReadText(Section, QStringLiteral("OnlyZvuk")), QStringLiteral("1"));
-    QVERIFY(!form_->Panel4->AlarmSettings->GroupBox4->isVisibleTo(form_.get()));
+    QVERIFY(!p.AlarmSettings->GroupBox4->isVisibleTo(&p));
 
     // Opened again: an unticked flag beside the kept path.
-    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
-    QCOMPARE(form_->Panel4->AlarmSettings->FlatCheckBox10->isChecked(), expected[0] == QLatin1String("1"));
-    QCOMPARE(form_->Panel4->AlarmSettings->FilenameEdit1->text(), expected[1]);
-    QCOMPARE(form_->Panel4->AlarmSettings->FilenameEdit2->text(), expected[3]);
-    QCOMPARE(form_->Panel4->AlarmSettings->Edit5->text(), expected[4]);
+    p.AlarmSettings->FlatSpeedButton44->click();
+    QCOMPARE(p.AlarmSettings->FlatCheckBox10->isChecked(), expected[0] == QLatin1String("1"));
+    QCOMPARE(p.AlarmSettings->FilenameEdit1->text(), expected[1]);
+    QCOMPARE(p.AlarmSettings->FilenameEdit2->text(), expected[3]);
+    QCOMPARE(p.AlarmSettings->Edit5->text(), expected[4]);
     QVERIFY(TDialogs::Shown().isEmpty());
 }
 
+void TestAlarmSettings::refreshRewritesTheEntry()
+{
+    TSettingsPanel &p = panel();
+    const QString entry = DesktopEntries::AutostartFilePath();
+    p.AlarmSettings->RefreshAutostart();
+    QVERIFY(!QFile::exists(entry));
+
+    // The stored state says checked, the entry still names an old folder.
+    QString error;
+    QVERIFY(DesktopEntries::WriteAutostart(QStringLiteral("/old/place"), false, &error));
+    p.AlarmSettings->FlatCheckBox12->blockSignals(true);
+    p.AlarmSettings->FlatCheckBox12->setChecked(true);
+    p.AlarmSettings->FlatCheckBox12->blockSignals(false);
+    p.AlarmSettings->RefreshAutostart();
+    QCOMPARE(Exec(entry), DesktopEntries::ExecArgument(QApplication::applicationDirPath() + QStringLiteral("/dromlet")));
+}
+
+// At the design size the group opens where the user sees it.
+void TestAlarmSettings::groupOpensInSight()
+{
+    TSettingsPanel &p = panel();
+    rig_->Show(p);
+    p.Enter();
+    QGroupBox *group = p.AlarmSettings->GroupBox4;
+    auto *scroll = p.findChild<QScrollArea *>(QStringLiteral("SettingsScroll"));
+    QVERIFY(scroll);
+    // The user has scrolled down to the button, as the page asks at this size.
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    p.AlarmSettings->FlatSpeedButton44->click();
+    // As much of the group as the page's viewport can hold, its top included.
+    auto inSight = [&] {
+        const int top = group->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        const int shown = qMin(scroll->viewport()->height() - top, group->height());
+        return top >= 0 && shown >= qMin(group->height(), scroll->viewport()->height()) - 1;
+    };
+    QTRY_VERIFY2(inSight(), qPrintable(QStringLiteral("top %1, group %2, viewport %3")
+                                           .arg(group->mapTo(scroll->viewport(), QPoint(0, 0)).y())
+                                           .arg(group->height())
+                                           .arg(scroll->viewport()->height())));
+}
+
+void TestAlarmSettings::launcherOnTheDesktop()
+{
+    TSettingsPanel &p = panel();
+    QCOMPARE(p.AlarmSettings->FlatSpeedButton32->objectName(), QStringLiteral("FlatSpeedButton32"));
+    p.AlarmSettings->FlatSpeedButton32->click();
+    const QString launcher = DesktopEntries::LauncherFilePath();
+    QVERIFY(QFileInfo(launcher).isExecutable());
+    QCOMPARE(Exec(launcher), DesktopEntries::ExecArgument(QApplication::applicationFilePath()));
+    QVERIFY(TDialogs::Shown().isEmpty());
+    QCOMPARE(p.StatusLabel->text(), QStringLiteral("The Skarvel icon is on the desktop."));
+}
+
+// ---------------------------------------------------------------------------
+// On the window
+
 void TestAlarmSettings::autostartFollowsTheBox()
 {
+    openWindow();
     // The entry is one of the desktop session, in both languages.
     form_->Panel4->RadioButton1->click();
     QCOMPARE(form_->Panel4->AlarmSettings->FlatCheckBox12->text(), QStringLiteral("Запускать вместе с системой"));
@@ -209,26 +295,11 @@ void TestAlarmSettings::autostartFollowsTheBox()
     QVERIFY(TDialogs::Shown().isEmpty());
 }
 
-void TestAlarmSettings::refreshRewritesTheEntry()
-{
-    const QString entry = DesktopEntries::AutostartFilePath();
-    form_->Panel4->AlarmSettings->RefreshAutostart();
-    QVERIFY(!QFile::exists(entry));
-
-    // The stored state says checked, the entry still names an old folder.
-    QString error;
-    QVERIFY(DesktopEntries::WriteAutostart(QStringLiteral("/old/place"), false, &error));
-    form_->Panel4->AlarmSettings->FlatCheckBox12->blockSignals(true);
-    form_->Panel4->AlarmSettings->FlatCheckBox12->setChecked(true);
-    form_->Panel4->AlarmSettings->FlatCheckBox12->blockSignals(false);
-    form_->Panel4->AlarmSettings->RefreshAutostart();
-    QCOMPARE(Exec(entry), DesktopEntries::ExecArgument(QApplication::applicationDirPath() + QStringLiteral("/dromlet")));
-}
-
 // The stored checked state is restored at every start; when the entry cannot
 // be written then, nothing is shown. A click's failure is still reported.
 void TestAlarmSettings::startUpRefreshStaysQuiet()
 {
+    openWindow();
     form_.reset();
     TSettingsStore().WriteText(QStringLiteral("fm"), QStringLiteral("FlatCheckBox12_Checked"), QStringLiteral("True"));
     // A file where the autostart folder belongs: no entry can be written.
@@ -247,43 +318,6 @@ void TestAlarmSettings::startUpRefreshStaysQuiet()
     form_->Panel4->AlarmSettings->FlatCheckBox12->click();
     QCOMPARE(TDialogs::Shown().size(), 1);
     QVERIFY(QFile::remove(folder));
-}
-
-// At the design size the group opens where the user sees it.
-void TestAlarmSettings::groupOpensInSight()
-{
-    form_->show();
-    form_->resize(660, 487);
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    form_->FlatSpeedButton13->click();
-    QGroupBox *group = form_->Panel4->AlarmSettings->GroupBox4;
-    auto *scroll = form_->Panel4->findChild<QScrollArea *>(QStringLiteral("SettingsScroll"));
-    QVERIFY(scroll);
-    // The user has scrolled down to the button, as the page asks at this size.
-    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    form_->Panel4->AlarmSettings->FlatSpeedButton44->click();
-    // As much of the group as the page's viewport can hold, its top included.
-    auto inSight = [&] {
-        const int top = group->mapTo(scroll->viewport(), QPoint(0, 0)).y();
-        const int shown = qMin(scroll->viewport()->height() - top, group->height());
-        return top >= 0 && shown >= qMin(group->height(), scroll->viewport()->height()) - 1;
-    };
-    QTRY_VERIFY2(inSight(), qPrintable(QStringLiteral("top %1, group %2, viewport %3")
-                                           .arg(group->mapTo(scroll->viewport(), QPoint(0, 0)).y())
-                                           .arg(group->height())
-                                           .arg(scroll->viewport()->height())));
-}
-
-void TestAlarmSettings::launcherOnTheDesktop()
-{
-    QCOMPARE(form_->Panel4->AlarmSettings->FlatSpeedButton32->objectName(), QStringLiteral("FlatSpeedButton32"));
-    form_->Panel4->AlarmSettings->FlatSpeedButton32->click();
-    const QString launcher = DesktopEntries::LauncherFilePath();
-    QVERIFY(QFileInfo(launcher).isExecutable());
-    QCOMPARE(Exec(launcher), DesktopEntries::ExecArgument(QApplication::applicationFilePath()));
-    QVERIFY(TDialogs::Shown().isEmpty());
-    QCOMPARE(form_->Panel4->StatusLabel->text(), QStringLiteral("The Skarvel icon is on the desktop."));
 }
 
 int main(int argc, char *argv[])

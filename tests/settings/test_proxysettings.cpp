@@ -1,5 +1,6 @@
 #include "skarvel/widgets/TDialogs.h"
 #include "skarvel/settings/TSecretStore.h"
+#include "tests/support/TPanelRig.h"
 #include "tests/support/WindowPanels.h"
 #include "tests/support/TStoreBuilder.h"
 #include "tests/support/TWindowRig.h"
@@ -11,8 +12,9 @@
 #include <memory>
 
 
-// The proxy group of the settings panel on the real window. Runs twice: with
-// a real secret store (SKARVEL_TEST_SECRET_STORE=1) and with none.
+// The proxy group of the settings panel: alone, and on the real window where
+// the window's start or close takes part. Runs twice: with a real secret
+// store (SKARVEL_TEST_SECRET_STORE=1) and with none.
 class TestProxySettings : public QObject
 {
     Q_OBJECT
@@ -21,7 +23,12 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+
+    // On the settings panel alone.
     void enablingRules();
+
+    // On the window: each reads what the window's start restores, the first
+    // run or what its close saves.
     void savingCases_data();
     void savingCases();
     void passwordWithoutStoreIsKeptForTheSessionOnly();
@@ -45,7 +52,10 @@ private:
                 ++n;
         return n;
     }
+    // The settings panel alone, in a program directory of its own.
+    TSettingsPanel &panelAlone();
     std::unique_ptr<TTempProgramDir> dir_;
+    std::unique_ptr<TPanelRig> rig_;
 };
 
 void TestProxySettings::initTestCase()
@@ -66,34 +76,46 @@ void TestProxySettings::init()
 
 void TestProxySettings::cleanup()
 {
+    rig_.reset();
     ExpectDialogAnswersUsed();
     dir_.reset();
 }
 
+TSettingsPanel &TestProxySettings::panelAlone()
+{
+    dir_.reset();
+    rig_ = std::make_unique<TPanelRig>();
+    rig_->Store().Markers();
+    return rig_->SettingsPanelIn(false);
+}
+
 void TestProxySettings::enablingRules()
 {
-    TSkarvelForm form;
+    TSettingsPanel &p = panelAlone();
     // As designed: everything but the first box disabled, "save" ticked.
-    QVERIFY(!form.Panel4->ProxyGroup->CheckBox1->isChecked());
-    for (QWidget *w : {static_cast<QWidget *>(form.Panel4->ProxyGroup->Edit1), static_cast<QWidget *>(form.Panel4->ProxyGroup->Edit2),
-                       static_cast<QWidget *>(form.Panel4->ProxyGroup->CheckBox2), static_cast<QWidget *>(form.Panel4->ProxyGroup->Edit3),
-                       static_cast<QWidget *>(form.Panel4->ProxyGroup->Edit4), static_cast<QWidget *>(form.Panel4->ProxyGroup->CheckBox3)})
+    QVERIFY(!p.ProxyGroup->CheckBox1->isChecked());
+    for (QWidget *w : {static_cast<QWidget *>(p.ProxyGroup->Edit1), static_cast<QWidget *>(p.ProxyGroup->Edit2),
+                       static_cast<QWidget *>(p.ProxyGroup->CheckBox2), static_cast<QWidget *>(p.ProxyGroup->Edit3),
+                       static_cast<QWidget *>(p.ProxyGroup->Edit4), static_cast<QWidget *>(p.ProxyGroup->CheckBox3)})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-    QVERIFY(form.Panel4->ProxyGroup->CheckBox3->isChecked());
-    QCOMPARE(form.Panel4->ProxyGroup->Edit4->echoMode(), QLineEdit::Password);
+    QVERIFY(p.ProxyGroup->CheckBox3->isChecked());
+    QCOMPARE(p.ProxyGroup->Edit4->echoMode(), QLineEdit::Password);
 
-    form.Panel4->ProxyGroup->CheckBox1->click();
-    QVERIFY(form.Panel4->ProxyGroup->Edit1->isEnabled() && form.Panel4->ProxyGroup->Edit2->isEnabled() && form.Panel4->ProxyGroup->CheckBox2->isEnabled());
-    QVERIFY(!form.Panel4->ProxyGroup->Edit3->isEnabled() && !form.Panel4->ProxyGroup->Edit4->isEnabled() && !form.Panel4->ProxyGroup->CheckBox3->isEnabled());
-    form.Panel4->ProxyGroup->CheckBox2->click();
-    QVERIFY(form.Panel4->ProxyGroup->Edit3->isEnabled() && form.Panel4->ProxyGroup->Edit4->isEnabled() && form.Panel4->ProxyGroup->CheckBox3->isEnabled());
+    p.ProxyGroup->CheckBox1->click();
+    QVERIFY(p.ProxyGroup->Edit1->isEnabled() && p.ProxyGroup->Edit2->isEnabled() && p.ProxyGroup->CheckBox2->isEnabled());
+    QVERIFY(!p.ProxyGroup->Edit3->isEnabled() && !p.ProxyGroup->Edit4->isEnabled() && !p.ProxyGroup->CheckBox3->isEnabled());
+    p.ProxyGroup->CheckBox2->click();
+    QVERIFY(p.ProxyGroup->Edit3->isEnabled() && p.ProxyGroup->Edit4->isEnabled() && p.ProxyGroup->CheckBox3->isEnabled());
     // Unticking the proxy disables the login part too; ticking it again brings it back.
-    form.Panel4->ProxyGroup->CheckBox1->click();
-    QVERIFY(!form.Panel4->ProxyGroup->Edit1->isEnabled() && !form.Panel4->ProxyGroup->CheckBox2->isEnabled());
-    QVERIFY(!form.Panel4->ProxyGroup->Edit3->isEnabled() && !form.Panel4->ProxyGroup->Edit4->isEnabled() && !form.Panel4->ProxyGroup->CheckBox3->isEnabled());
-    form.Panel4->ProxyGroup->CheckBox1->click();
-    QVERIFY(form.Panel4->ProxyGroup->Edit3->isEnabled() && form.Panel4->ProxyGroup->CheckBox3->isEnabled());
+    p.ProxyGroup->CheckBox1->click();
+    QVERIFY(!p.ProxyGroup->Edit1->isEnabled() && !p.ProxyGroup->CheckBox2->isEnabled());
+    QVERIFY(!p.ProxyGroup->Edit3->isEnabled() && !p.ProxyGroup->Edit4->isEnabled() && !p.ProxyGroup->CheckBox3->isEnabled());
+    p.ProxyGroup->CheckBox1->click();
+    QVERIFY(p.ProxyGroup->Edit3->isEnabled() && p.ProxyGroup->CheckBox3->isEnabled());
 }
+
+// ---------------------------------------------------------------------------
+// On the window
 
 void TestProxySettings::savingCases_data()
 {

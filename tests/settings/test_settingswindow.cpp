@@ -4,12 +4,9 @@
 #include "tests/support/WindowPanels.h"
 #include "common/TTextTable.h"
 #include "tests/support/TStoreBuilder.h"
-#include "common/Messages.h"
 #include "tests/support/TWindowRig.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -34,6 +31,7 @@
 
 // The language switch, the listing font and the form storage on the real
 // window, each test in its own program directory with a fresh settings file.
+// The settings panel's own tests are in test_settingspanel.cpp.
 class TestSettingsWindow : public QObject
 {
     Q_OBJECT
@@ -55,10 +53,8 @@ private slots:
     void formStorageRestore_data();
     void formStorageRestore();
     void unshownWindowKeepsStoredPlacement();
-    void failedWriteStopsTheSave();
     void settingsFileAfterARun();
     void wheelChangesOnlyTheFocusedControl();
-    void qtsOwnTextsFollowTheLanguage();
     void settingsPageFitsTheDesignSize_data();
     void settingsPageFitsTheDesignSize();
 
@@ -436,32 +432,6 @@ void TestSettingsWindow::unshownWindowKeepsStoredPlacement()
     QCOMPARE(ReadSetting(QStringLiteral("fm"), QStringLiteral("TestSpinEdit_Value")), QStringLiteral("6"));
 }
 
-void TestSettingsWindow::failedWriteStopsTheSave()
-{
-    TStoreBuilder(*dir_).Markers();
-    WriteSetting(QStringLiteral("Proxy"), QStringLiteral("host"), QStringLiteral("old.example"));
-    auto form = makeForm();
-    form->Panel4->ProxyGroup->CheckBox1->setChecked(true);
-    form->Panel4->ProxyGroup->Edit1->setText(QStringLiteral("new.example"));
-    form->Panel4->ProxyGroup->Edit2->setText(QStringLiteral("3128"));
-    const QString path = TSettingsStore().FileName();
-    QVERIFY(QFile::remove(path));
-    QVERIFY(QDir().mkpath(path));
-    TDialogs::ClearShown();
-    form->Panel4->FlatSpeedButton24->click();
-    // One message, naming the first value that failed; nothing after it was tried.
-    QCOMPARE(TDialogs::Shown().size(), 1);
-    QVERIFY2(TDialogs::Shown().first().contains(QStringLiteral("Main\\Lang")), qPrintable(TDialogs::Shown().first()));
-    // A failed save is no success on the status line.
-    QCOMPARE(form->Panel4->StatusLabel->text(), QString());
-    QVERIFY(QDir(path).removeRecursively());
-    form->Panel4->FlatSpeedButton24->click();
-    QCOMPARE(TDialogs::Shown().size(), 1);
-    QCOMPARE(ReadSetting(QStringLiteral("Proxy"), QStringLiteral("host")), QStringLiteral("new.example"));
-    // Done is said there, without a box.
-    QCOMPARE(form->Panel4->StatusLabel->text(), Messages::Say("The settings are saved.", "Настройки сохранены."));
-}
-
 void TestSettingsWindow::settingsFileAfterARun()
 {
     {
@@ -534,17 +504,6 @@ void TestSettingsWindow::wheelChangesOnlyTheFocusedControl()
     form->FlatSpeedButton14->setFocus();
     wheel(columns);
     QCOMPARE(columns->value(), 3);
-}
-
-// Qt's dialog buttons and choosers speak the interface language.
-void TestSettingsWindow::qtsOwnTextsFollowTheLanguage()
-{
-    auto form = makeForm();
-    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    form->Panel4->RadioButton1->click();
-    QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
-    form->Panel4->RadioButton2->click();
-    QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
 }
 
 void TestSettingsWindow::settingsPageFitsTheDesignSize_data()

@@ -1,5 +1,6 @@
 #include "tests/support/TPanelRig.h"
 
+#include "common/TTextTable.h"
 #include "skarvel/download/TReceivingPanel.h"
 #include "skarvel/listings/TViewingPanel.h"
 #include "skarvel/news/TNewsPanel.h"
@@ -65,6 +66,18 @@ TNewsPanel &TPanelRig::News()
 TSettingsPanel &TPanelRig::SettingsPanel()
 {
     return build<TSettingsPanel>([this] { return new TSettingsPanel(week_, font_, storage_, Settings(), host_.get()); });
+}
+
+// -- The settings panel in a language --
+
+TSettingsPanel &TPanelRig::SettingsPanelIn(bool russian)
+{
+    TSettingsPanel &panel = SettingsPanel();
+    QObject::connect(&panel, &TSettingsPanel::LanguageChosen, &panel, &TSettingsPanel::RetranslateUi,
+                     Qt::UniqueConnection);
+    TTextTable::SetLanguageOffset(russian ? TTextTable::Russian : TTextTable::English);
+    panel.RetranslateUi();
+    return panel;
 }
 
 void TPanelRig::Show(QWidget &panel)

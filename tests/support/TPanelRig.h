@@ -50,6 +50,13 @@ public:
     TReceivingPanel &Receiving();
     TNewsPanel &News();
     TSettingsPanel &SettingsPanel();
+
+    // -- The settings panel in a language --
+    // The settings panel with the interface language in force, as the window
+    // sets it from "Main\Lang" at start, and its texts in it; a language
+    // chosen on the panel retranslates it again, as the window does.
+    TSettingsPanel &SettingsPanelIn(bool russian);
+
     // Shows the panel alone at the size it has in a window of the design size.
     void Show(QWidget &panel);
 
