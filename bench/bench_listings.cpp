@@ -6,6 +6,7 @@
 #include "skarvel/store/TShownWeek.h"
 #include "skarvel/store/WeekStore.h"
 #include "skarvel/widgets/FormStorage.h"
+#include "skarvel/widgets/TListingFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,7 +75,8 @@ void BM_OpenChannelWeekInPanel(benchmark::State &state)
     Store store;
     TShownWeek week;
     TFormStorage storage;
-    TViewingPanel panel(week, storage);
+    TListingFont font;
+    TViewingPanel panel(week, font, storage);
     panel.resize(900, 700);
     panel.show();
     QString error;

@@ -9,6 +9,7 @@
 #include "skarvel/listings/TViewingPanel.h"
 #include "skarvel/store/TShownWeek.h"
 #include "skarvel/widgets/FormStorage.h"
+#include "skarvel/widgets/TListingFont.h"
 
 #include <QAbstractItemView>
 #include <QListView>
@@ -92,7 +93,8 @@ static void BM_KeyInPanel(benchmark::State &state)
     WeekListingsFixture::EnterStore(int(state.range(0)), true);
     TShownWeek week;
     TFormStorage storage;
-    TViewingPanel panel(week, storage);
+    TListingFont font;
+    TViewingPanel panel(week, font, storage);
     panel.resize(900, 700);
     panel.show();
     QString error;
@@ -165,7 +167,8 @@ static void BM_FirstKeyInPanel(benchmark::State &state)
     for (auto _ : state) {
         TShownWeek week;
         TFormStorage storage;
-        TViewingPanel panel(week, storage);
+        TListingFont font;
+        TViewingPanel panel(week, font, storage);
         panel.resize(900, 700);
         panel.show();
         QString error;

@@ -317,16 +317,18 @@ namespace {
 // Windows-1251 is an 8-bit code page without state: one character per byte.
 // The table is filled once from Qt's own decoder, so the text is exactly what
 // it gives, at the cost of a lookup per byte instead of a converter call per line.
+// One decoder for all 256 bytes: opening the converter is what costs, at start.
 const std::array<char16_t, 256> &windows1251()
 {
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            QStringDecoder decoder("windows-1251");
-            const char byte = char(b);
-            const QString c = decoder(QByteArrayView(&byte, 1));
-            t[b] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
-        }
+        char bytes[256];
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = char(b);
+        QStringDecoder decoder("windows-1251");
+        const QString all = decoder(QByteArrayView(bytes, 256));
+        for (int b = 0; b < 256; ++b)
+            t[b] = all.size() == 256 ? all.at(b).unicode() : char16_t(QChar::ReplacementCharacter);
         return t;
     }();
     return table;

@@ -146,6 +146,8 @@ void TSkarvelForm::FormCreate()
     setAcceptDrops(true);
     setWindowTitle(QStringLiteral("Skarvel v.") + ProductHome::Version());
     OpenSettingsStore();
+    // Before the panels: their views are made in it.
+    font_->Apply(settings_);
     BuildMenu();
     BuildTopStrip();
     BuildPanels();
@@ -155,7 +157,6 @@ void TSkarvelForm::FormCreate()
 
     folderReadOnly_ = !WeekStore::StoreFolderWritable();
     FirstRunOrRestore();
-    font_->Apply(settings_);
     ApplyStartupLanguage();
     if (folderReadOnly_)
         TellReadOnlyFolder();
@@ -476,7 +477,7 @@ void TSkarvelForm::BuildTopStrip()
 
 void TSkarvelForm::BuildPanels()
 {
-    Panel2 = new TViewingPanel(*week_, *storage_, PanelStack);
+    Panel2 = new TViewingPanel(*week_, *font_, *storage_, PanelStack);
     PanelStack->addWidget(Panel2);
 }
 
@@ -616,7 +617,6 @@ void TSkarvelForm::WirePanels()
     });
 
 
-    connect(font_.get(), &TListingFont::Changed, Panel2, &TViewingPanel::SetListingFont);
     WireFavourites();
 }
 

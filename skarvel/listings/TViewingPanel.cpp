@@ -5,6 +5,7 @@
 #include "skarvel/store/TShownWeek.h"
 #include "skarvel/listings/TSelectionMarking.h"
 #include "skarvel/widgets/Controls.h"
+#include "skarvel/widgets/TListingFont.h"
 #include "skarvel/widgets/FormStorage.h"
 #include "skarvel/widgets/TDialogs.h"
 #include "common/TTextTable.h"
@@ -32,6 +33,15 @@ namespace {
 // Block state of a Now line shown as marked.
 constexpr int NowMarkedLine = 1;
 
+// The sixteen views hold nothing else: what their area has, each of them shows.
+void setAreaFont(QWidget *area, const QFont &font, const QColor &color)
+{
+    area->setFont(font);
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Text, color);
+    area->setPalette(palette);
+}
+
 QToolButton *makeViewButton(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *b = MakeFlatButton(parent, name, caption, TFlatKind::Toggle);
@@ -57,7 +67,7 @@ View *makeView(QWidget *parent, int number, bool readOnly)
 
 } // namespace
 
-TViewingPanel::TViewingPanel(TShownWeek &week, TFormStorage &storage, QWidget *parent)
+TViewingPanel::TViewingPanel(TShownWeek &week, const TListingFont &font, TFormStorage &storage, QWidget *parent)
     : QWidget(parent), week_(week)
 {
     setObjectName(QStringLiteral("Panel2"));
@@ -81,7 +91,8 @@ TViewingPanel::TViewingPanel(TShownWeek &week, TFormStorage &storage, QWidget *p
     leftBox->setFixedWidth(236);
     left->setContentsMargins(0, 0, 0, 0);
     row->addWidget(leftBox);
-    BuildViews();
+    BuildViews(font);
+    connect(&font, &TListingFont::Changed, this, &TViewingPanel::SetListingFont);
     // Placed above the channel list, beside the views it acts on; made last, so
     // it comes last in the Tab order.
     CheckBox5 = MakeCheckBox(leftBox, QStringLiteral("CheckBox5"), QStringLiteral("время оконч. в Отобранных"));
@@ -177,10 +188,14 @@ void TViewingPanel::BuildNowControls(QVBoxLayout *left)
     left->addLayout(row);
 }
 
-void TViewingPanel::BuildViews()
+void TViewingPanel::BuildViews(const TListingFont &font)
 {
     auto *viewArea = new QWidget(this);
     viewArea->setObjectName(QStringLiteral("ViewArea"));
+    // The views take the listing font from their area as they are made: set
+    // on each afterwards, it would lay out sixteen documents again at start.
+    if (font.ShownColor().isValid())
+        setAreaFont(viewArea, font.ShownFont(), font.ShownColor());
     auto *stack = new QGridLayout(viewArea);
     viewStack_ = stack;
     stack->setContentsMargins(0, 0, 0, 0);
@@ -244,24 +259,18 @@ void TViewingPanel::RetranslateUi()
 
 void TViewingPanel::SetListingFont(const QFont &font, const QColor &color)
 {
-    auto apply = [&](QWidget *view) {
-        view->setFont(font);
-        QPalette palette = view->palette();
-        palette.setColor(QPalette::Text, color);
-        view->setPalette(palette);
-    };
-    for (QTextEdit *view : DayViews)
-        apply(view);
-    for (QPlainTextEdit *view : SelectionViews)
-        apply(view);
-    apply(RichEdit17);
+    setAreaFont(RichEdit17->parentWidget(), font, color);
 }
 
 void TViewingPanel::FillChannels()
 {
     TextListBox1->clear();
+    // One insertion for the whole list: a week has thousands of channels.
+    QStringList names;
+    names.reserve(week_.Channels().size());
     for (const auto &e : week_.Channels())
-        TextListBox1->addItem(e.name);
+        names.append(e.name);
+    TextListBox1->addItems(names);
 }
 
 void TViewingPanel::ShowSelectionLists()

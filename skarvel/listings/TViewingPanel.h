@@ -24,6 +24,7 @@ class QTextEdit;
 class QToolButton;
 class QVBoxLayout;
 class TFormStorage;
+class TListingFont;
 class TSearchResultsModel;
 class TSelectionMarking;
 class TShownWeek;
@@ -35,7 +36,8 @@ class TViewingPanel : public QWidget
     Q_OBJECT
 
 public:
-    TViewingPanel(TShownWeek &week, TFormStorage &storage, QWidget *parent = nullptr);
+    // The views follow the listing font; those made after it was applied take it as they are made.
+    TViewingPanel(TShownWeek &week, const TListingFont &font, TFormStorage &storage, QWidget *parent = nullptr);
     ~TViewingPanel() override;
 
     QToolButton *FlatSpeedButton1 = nullptr;
@@ -118,7 +120,7 @@ signals:
 private:
     void BuildButtons(QVBoxLayout *left);
     void BuildNowControls(QVBoxLayout *left);
-    void BuildViews();
+    void BuildViews(const TListingFont &font);
     void FillChannels();
     void ShowSelectionLists();
     // The day buttons' tooltips and descriptions name their dates.

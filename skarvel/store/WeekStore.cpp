@@ -30,9 +30,24 @@ bool StoreFolderWritable()
 
 QDate WeekLabelDate(const QString &label)
 {
+    // Read digit by digit: the start reads every label, and a date parser per
+    // label costs more than the rest of the week list.
     if (label.size() != 10)
         return QDate();
-    return QDate::fromString(label.left(2) + label.mid(3, 2) + label.mid(6), QStringLiteral("ddMMyyyy"));
+    auto number = [&label](int from, int count, int *value) {
+        *value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = label.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            *value = *value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int day = 0, month = 0, year = 0;
+    if (!number(0, 2, &day) || !number(3, 2, &month) || !number(6, 4, &year))
+        return QDate();
+    return QDate(year, month, day);
 }
 
 qsizetype WeekInsertPosition(const QStringList &labels, const QString &label)

@@ -243,6 +243,12 @@ private slots:
             << QStringList{"07.12.2026", "14.12.2026", "17.08.2026", "24.08.2026", "29.12.2025"} << 1;
         QTest::newRow("no dates: the last line") << QStringList{"a", "b"} << 1;
         QTest::newRow("a date beats no date") << QStringList{"17.08.2026", "b"} << 0;
+        // Only ten characters with digits in place are a date.
+        QTest::newRow("signs and spaces are no digits")
+            << QStringList{"17.08.2026", "+1.09.2026", " 7.09.2026", "07.09.+026", "07.09.2026 "} << 0;
+        QTest::newRow("impossible days are no dates")
+            << QStringList{"17.08.2026", "31.09.2026", "07.13.2026", "00.09.2026", "07.09.0000"} << 0;
+        QTest::newRow("any separators") << QStringList{"17.08.2026", "07/09/2026"} << 1;
     }
     void newestWeek()
     {

@@ -45,7 +45,7 @@ template <class T, class Make> T &TPanelRig::build(Make make)
 
 TViewingPanel &TPanelRig::Viewing()
 {
-    return build<TViewingPanel>([this] { return new TViewingPanel(week_, storage_, host_.get()); });
+    return build<TViewingPanel>([this] { return new TViewingPanel(week_, font_, storage_, host_.get()); });
 }
 
 TPrintingPanel &TPanelRig::Printing()
