@@ -12,6 +12,8 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <numeric>
 #include <tuple>
 #include <vector>
 #include <sys/stat.h>
@@ -123,7 +125,11 @@ bool TProgrammeSearch::Changed() const
 
 bool TProgrammeSearch::Load(const QString &weekDir, QString *error)
 {
-    return BeginLoad(weekDir, error) && LoadSome(ChannelCount(), error);
+    if (!BeginLoad(weekDir, error) || !LoadSome(ChannelCount(), error))
+        return false;
+    while (!loaded_)
+        ArrangeSome(std::numeric_limits<int>::max());
+    return true;
 }
 
 bool TProgrammeSearch::BeginLoad(const QString &weekDir, QString *error)
@@ -136,6 +142,10 @@ bool TProgrammeSearch::BeginLoad(const QString &weekDir, QString *error)
     names_.clear();
     channels_.clear();
     stamps_.clear();
+    order_.clear();
+    arranging_.clear();
+    arranged_ = 0;
+    reserved_ = false;
     nextChannel_ = 0;
     loaded_ = false;
     stamps_.append(StampOf(weekDir + QLatin1String(WeekStore::ChannelIndexFile)));
@@ -216,50 +226,87 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
             entries_.append(std::move(e));
         }
     }
-    if (nextChannel_ == channels_.size() && !loaded_)
-        Arrange();
+    // Room for the whole week, guessed from the channels read so far, so the
+    // lists are not copied again and again as they grow (each copy of a large
+    // week held the window for a step).
+    if (!reserved_ && nextChannel_ > 0 && !entries_.isEmpty()) {
+        reserved_ = true;
+        const double scale = 1.25 * double(channels_.size()) / double(nextChannel_);
+        entries_.reserve(qsizetype(double(entries_.size()) * scale));
+        folded_.reserve(qsizetype(double(folded_.size()) * scale));
+    }
     return true;
 }
 
-void TProgrammeSearch::Arrange()
+std::vector<int> TProgrammeSearch::HitOrder() const
 {
-    // By moment, then channel, then line: the order keys are sorted, and the
-    // entries moved once into it (sorting the entries themselves moved each
-    // many times, which held the window on a large week).
-    struct TKey
-    {
-        qint64 moment;
-        int channel;
-        int read;   // the order read: the channel's lines in file order
-        bool operator<(const TKey &o) const
-        {
-            return std::tie(moment, channel, read) < std::tie(o.moment, o.channel, o.read);
-        }
-    };
-    std::vector<TKey> keys;
-    keys.reserve(size_t(entries_.size()));
-    for (int i = 0; i < entries_.size(); ++i)
-        keys.push_back({entries_.at(i).moment, entries_.at(i).channel, i});
-    std::sort(keys.begin(), keys.end());
-    QList<TEntry> sorted;
-    sorted.reserve(entries_.size());
-    for (const TKey &k : keys)
-        sorted.append(std::move(entries_[k.read]));
-    entries_ = std::move(sorted);
-    // The folded lines in that order, each ended by a line feed, which no
-    // word holds, so a match never spans two lines.
-    text_.resize(folded_.size() + entries_.size());
-    starts_.reserve(entries_.size() + 1);
-    char *out = text_.data();
-    for (const TEntry &e : std::as_const(entries_)) {
+    // The entries stand in the order read: channel by channel, each in file
+    // order. So ordering them by moment alone, keeping that order among equal
+    // moments, orders them by moment, channel and line.
+    const int n = int(entries_.size());
+    std::vector<int> order(size_t(n), 0);
+    if (n == 0)
+        return order;
+    qint64 low = entries_.at(0).moment, high = low;
+    for (const TEntry &e : entries_) {
+        low = std::min(low, e.moment);
+        high = std::max(high, e.moment);
+    }
+    // A week spans some ten thousand minutes: counted into place in two
+    // passes. A hand-edited time correction can spread the moments far
+    // apart; then they are sorted.
+    if (high - low > qint64(n) + 100000) {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [this](int a, int b) { return entries_.at(a).moment < entries_.at(b).moment; });
+        return order;
+    }
+    std::vector<int> first(size_t(high - low + 2), 0);
+    for (const TEntry &e : entries_)
+        ++first[size_t(e.moment - low + 1)];
+    for (size_t m = 1; m < first.size(); ++m)
+        first[m] += first[m - 1];
+    for (int i = 0; i < n; ++i)
+        order[size_t(first[size_t(entries_.at(i).moment - low)]++)] = i;
+    return order;
+}
+
+int TProgrammeSearch::ArrangeSome(int programmes)
+{
+    if (loaded_ || nextChannel_ < channels_.size())
+        return 0;
+    int done = 0;
+    if (arranged_ == 0 && order_.empty() && !entries_.isEmpty()) {
+        order_ = HitOrder();
+        arranging_.reserve(entries_.size());
+        // The folded lines in that order, each ended by a line feed, which no
+        // word holds, so a match never spans two lines.
+        text_.resize(folded_.size() + entries_.size());
+        starts_.reserve(entries_.size() + 1);
+        done = int(std::min<qsizetype>(entries_.size() / 10 + 1, programmes));
+    }
+    // Each entry is moved once into its place (sorting the entries themselves
+    // moved each many times, which held the window on a large week).
+    const qsizetype end = std::min<qsizetype>(entries_.size(), arranged_ + std::max(programmes - done, 1));
+    char *out = text_.data() + (starts_.isEmpty() ? 0 : starts_.constLast() + arranging_.constLast().foldedLength + 1);
+    for (; arranged_ < end; ++arranged_) {
+        TEntry &e = entries_[order_[size_t(arranged_)]];
         starts_.append(out - text_.constData());
         std::memcpy(out, folded_.constData() + e.foldedAt, size_t(e.foldedLength));
         out += e.foldedLength;
         *out++ = '\n';
+        arranging_.append(std::move(e));
+        ++done;
     }
-    starts_.append(text_.size());
-    folded_ = QByteArray();
-    loaded_ = true;
+    if (arranged_ == entries_.size()) {
+        entries_ = std::move(arranging_);
+        arranging_ = QList<TEntry>();
+        starts_.append(text_.size());
+        folded_ = QByteArray();
+        order_ = std::vector<int>();
+        loaded_ = true;
+    }
+    return done;
 }
 
 bool TProgrammeSearch::Refresh(QString *error)

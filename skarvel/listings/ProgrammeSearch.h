@@ -39,9 +39,14 @@ public:
     int ProgrammeCount() const { return int(entries_.size()); }
 
     // Load in parts: BeginLoad reads the index, each LoadSome the listing
-    // files of the next channels; the week is searchable once Loaded.
+    // files of the next channels, then each ArrangeSome puts the next
+    // programmes in the order of the hits; the week is searchable once Loaded.
     bool BeginLoad(const QString &weekDir, QString *error);
     bool LoadSome(int channels, QString *error);
+    // Once every channel is read: up to that many programmes arranged (the
+    // first call also orders them all, which costs about as much as
+    // arranging a tenth of them); the number it did.
+    int ArrangeSome(int programmes);
     bool Loaded() const { return loaded_; }
     int ChannelCount() const { return int(channels_.size()); }
     int ChannelsRead() const { return nextChannel_; }
@@ -100,9 +105,8 @@ private:
         }
     };
     static TStamp StampOf(const QString &path);
-    // Once every channel is read: the entries in the order of the hits and
-    // the one buffer matched.
-    void Arrange();
+    // The order of the hits: by moment, then channel, then line.
+    std::vector<int> HitOrder() const;
 
     QString weekDir_;
     QList<WeekStore::TChannelIndexEntry> channels_;
@@ -116,6 +120,12 @@ private:
     QByteArray text_;
     QList<qsizetype> starts_;
     QByteArray folded_;   // while loading: the folded lines in the order read
+    // While arranging: the order of the hits, how many are arranged, and the
+    // entries so far in that order.
+    std::vector<int> order_;
+    qsizetype arranged_ = 0;
+    bool reserved_ = false;   // room made for the whole week
+    QList<TEntry> arranging_;
     // Of "aplp.dat", "times.dat" and each listing file, taken before it was
     // read, so a change during a load in parts is noticed too.
     QList<TStamp> stamps_;

@@ -66,12 +66,17 @@ bool TIncrementalSearch::Step()
             break;
         case TStage::Load: {
             QString error;
-            const int before = loading_->ChannelsRead();
-            if (!loading_->LoadSome(std::max(1, budget / ChannelCost), &error)) {
-                Fail(error);
-                return false;
+            if (loading_->ChannelsRead() < loading_->ChannelCount()) {
+                const int before = loading_->ChannelsRead();
+                if (!loading_->LoadSome(std::max(1, budget / ChannelCost), &error)) {
+                    Fail(error);
+                    return false;
+                }
+                budget -= (loading_->ChannelsRead() - before) * ChannelCost;
+            } else {
+                // Every channel read: the programmes are put in order, a part at a time.
+                budget -= std::max(1, loading_->ArrangeSome(budget));
             }
-            budget -= (loading_->ChannelsRead() - before) * ChannelCost;
             if (loading_->Loaded()) {
                 week_ = std::move(loading_);
                 loading_.reset();

@@ -108,6 +108,33 @@ private slots:
         QCOMPARE(search.Find(QStringLiteral("погода")).size(), 2);
     }
 
+    // At one moment the hits go by channel, then by line, whether the week's
+    // moments lie close (counted into place) or a correction spreads them far
+    // apart (sorted).
+    void equalMomentsByChannelThenLine_data()
+    {
+        QTest::addColumn<QStringList>("times");
+        QTest::newRow("moments close together") << QStringList();
+        QTest::newRow("a correction far out") << QStringList{"Далеко|0|9999999"};
+    }
+    void equalMomentsByChannelThenLine()
+    {
+        QFETCH(QStringList, times);
+        dir->WriteLines("05012004/aplp.dat", {"Первый:a.txt", "Второй:b.txt", "Далеко:c.txt"});
+        dir->WriteLines("05012004/a.txt", {"", "19:00 Матч до", "20:00 Матч один", "20:00 Матч два"});
+        dir->WriteLines("05012004/b.txt", {"", "20:00 Матч три", "21:00 Матч после"});
+        dir->WriteLines("05012004/c.txt", {"", "20:00 Матч далеко"});
+        dir->WriteLines("times.dat", times);
+        TProgrammeSearch search;
+        QString error;
+        QVERIFY2(search.Load(QStringLiteral("05012004/"), &error), qPrintable(error));
+        QStringList titles;
+        for (const auto &hit : search.Find(QStringLiteral("матч")))
+            if (hit.channel != 2)
+                titles << hit.title;
+        QCOMPARE(titles, (QStringList{"Матч до", "Матч один", "Матч два", "Матч три", "Матч после"}));
+    }
+
     void malformedCorrectionCostsOnlyItself()
     {
         dir->WriteLines("times.dat", {"Кино|1|0", "Кино|x|0"});
