@@ -228,12 +228,16 @@ bool TProgrammeSearch::LoadSome(int channels, QString *error)
     }
     // Room for the whole week, guessed from the channels read so far, so the
     // lists are not copied again and again as they grow (each copy of a large
-    // week held the window for a step).
+    // week held the window for a step). Capped well above real weeks (3,000
+    // channels x 14 days is under a million programmes): first channels far
+    // larger than the rest must not make room for a guess of gigabytes.
     if (!reserved_ && nextChannel_ > 0 && !entries_.isEmpty()) {
         reserved_ = true;
+        constexpr double MostProgrammes = 4'000'000;
+        constexpr double MostBytes = 256.0 * 1024 * 1024;
         const double scale = 1.25 * double(channels_.size()) / double(nextChannel_);
-        entries_.reserve(qsizetype(double(entries_.size()) * scale));
-        folded_.reserve(qsizetype(double(folded_.size()) * scale));
+        entries_.reserve(qsizetype(std::min(double(entries_.size()) * scale, MostProgrammes)));
+        folded_.reserve(qsizetype(std::min(double(folded_.size()) * scale, MostBytes)));
     }
     return true;
 }
