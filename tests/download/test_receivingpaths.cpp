@@ -273,19 +273,21 @@ void TestReceivingPaths::statusTextsOfOneGet()
     QCOMPARE(buttons, QStringList{"FlatSpeedButton27"});
     QCOMPARE(states.join(QLatin1String(" ; ")), QStringList({"Нашли", "Соединились", "N из 0 сделано", "2048 из 5120 сделано", "5120 из 5120 сделано",
                                   "Get Succeeded (receiving only)", "Отсоединились"}).join(QLatin1String(" ; ")));
-    // The panels may skip states of a burst, never reorder them, and show the
-    // last one once the session has ended.
-    const QStringList onScreen{"Нашли | Нашли", "Соединились | Соединились",
-                               "2048 из 5120 сделано | 2048 из 5120 сделано",
-                               "5120 из 5120 сделано | 5120 из 5120 сделано",
-                               "Get Succeeded | 5120 из 5120 сделано", "Отсоединились | Отсоединились"};
-    qsizetype from = 0;
-    for (const QString &pair : std::as_const(seen)) {
-        const qsizetype at = onScreen.indexOf(pair, from);
-        QVERIFY2(at >= 0, qPrintable(seen.join(QLatin1String(" ; "))));
-        from = at;
+    // Each panel may skip states of a burst, never reorder them, and shows the
+    // last one once the session has ended. The two panels put their texts on
+    // screen each at its own pace, so one may be a state ahead of the other.
+    const QList<QStringList> onScreen{
+        {"Нашли", "Соединились", "2048 из 5120 сделано", "5120 из 5120 сделано", "Get Succeeded", "Отсоединились"},
+        {"Нашли", "Соединились", "2048 из 5120 сделано", "5120 из 5120 сделано", "Отсоединились"}};
+    for (int panel = 0; panel < 2; ++panel) {
+        qsizetype from = 0;
+        for (const QString &pair : std::as_const(seen)) {
+            const qsizetype at = onScreen[panel].indexOf(pair.section(QStringLiteral(" | "), panel, panel), from);
+            QVERIFY2(at >= 0, qPrintable(seen.join(QLatin1String(" ; "))));
+            from = at;
+        }
     }
-    QCOMPARE(seen.last(), onScreen.last());
+    QCOMPARE(seen.last(), QStringLiteral("Отсоединились | Отсоединились"));
     QCOMPARE(w.VisibleButtons(), QStringList());
 }
 
