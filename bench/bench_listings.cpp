@@ -2,11 +2,9 @@
 // with its seven day views filled) beside a bare open and read of the same
 // file (goal: at most 8 times that), and reading the store at start-up.
 #include "common/TextFile.h"
+#include "bench/ViewingPanelOnWeek.h"
 #include "skarvel/listings/TViewingPanel.h"
-#include "skarvel/store/TShownWeek.h"
 #include "skarvel/store/WeekStore.h"
-#include "skarvel/widgets/FormStorage.h"
-#include "skarvel/widgets/TListingFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,14 +71,10 @@ BENCHMARK(BM_OpenChannelWeek)->Unit(benchmark::kMicrosecond);
 void BM_OpenChannelWeekInPanel(benchmark::State &state)
 {
     Store store;
-    TShownWeek week;
-    TFormStorage storage;
-    TListingFont font;
-    TViewingPanel panel(week, font, storage);
-    panel.resize(900, 700);
-    panel.show();
+    TViewingPanelOnWeek on;
+    TViewingPanel &panel = on.panel;
     QString error;
-    if (!week.ReadChannelIndex("05012004/", &error) || !week.LoadSelectionLists("05012004/", &error))
+    if (!on.Open(QStringLiteral("05012004/"), &error))
         state.SkipWithError(qPrintable(error));
     panel.TextListBox1->setCurrentRow(7);
     panel.FlatSpeedButton3->setChecked(true);

@@ -6,10 +6,8 @@
 #include "bench/WeekListingsFixture.h"
 #include "skarvel/listings/ProgrammeSearch.h"
 #include "skarvel/listings/TIncrementalSearch.h"
+#include "bench/ViewingPanelOnWeek.h"
 #include "skarvel/listings/TViewingPanel.h"
-#include "skarvel/store/TShownWeek.h"
-#include "skarvel/widgets/FormStorage.h"
-#include "skarvel/widgets/TListingFont.h"
 
 #include <QAbstractItemView>
 #include <QListView>
@@ -91,14 +89,10 @@ BENCHMARK(BM_CheckFiles)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMilli
 static void BM_KeyInPanel(benchmark::State &state)
 {
     WeekListingsFixture::EnterStore(int(state.range(0)), true);
-    TShownWeek week;
-    TFormStorage storage;
-    TListingFont font;
-    TViewingPanel panel(week, font, storage);
-    panel.resize(900, 700);
-    panel.show();
+    TViewingPanelOnWeek on;
+    TViewingPanel &panel = on.panel;
     QString error;
-    if (!week.ReadChannelIndex(Week, &error) || !week.LoadSelectionLists(Week, &error))
+    if (!on.Open(Week, &error))
         state.SkipWithError(qPrintable(error));
     QElapsedTimer block;
     qint64 longest = 0;
@@ -165,14 +159,10 @@ static void BM_FirstKeyInPanel(benchmark::State &state)
     WeekListingsFixture::EnterStore(int(state.range(0)), true);
     qint64 longest = 0;
     for (auto _ : state) {
-        TShownWeek week;
-        TFormStorage storage;
-        TListingFont font;
-        TViewingPanel panel(week, font, storage);
-        panel.resize(900, 700);
-        panel.show();
+        TViewingPanelOnWeek on;
+        TViewingPanel &panel = on.panel;
         QString error;
-        if (!week.ReadChannelIndex(Week, &error) || !week.LoadSelectionLists(Week, &error))
+        if (!on.Open(Week, &error))
             state.SkipWithError(qPrintable(error));
         QElapsedTimer block;
         panel.SearchEdit->setText(QStringLiteral("н"));
