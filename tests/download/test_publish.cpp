@@ -1,19 +1,12 @@
 // skarvel-publish run as the user runs it, on small XMLTV files.
 #include "common/TextFile.h"
+#include "tests/support/TestSupport.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct TRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 QByteArray Cp1251Text(const QString &text)
 {
@@ -66,7 +59,7 @@ private slots:
     void badOptions();
 
 private:
-    TRun Run(const QByteArray &xml, const QStringList &options);
+    TProgramRun Run(const QByteArray &xml, const QStringList &options);
     QString program_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
@@ -77,22 +70,14 @@ void TestPublish::initTestCase()
     QVERIFY2(QFile::exists(program_), "SKARVEL_PUBLISH must name the built skarvel-publish");
 }
 
-TRun TestPublish::Run(const QByteArray &xml, const QStringList &options)
+TProgramRun TestPublish::Run(const QByteArray &xml, const QStringList &options)
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QFile in(dir_->filePath(QStringLiteral("in.xml")));
     if (!in.open(QIODevice::WriteOnly) || in.write(xml) != xml.size())
         qFatal("cannot write the fixture");
     in.close();
-    QProcess p;
-    p.start(program_, options + QStringList{in.fileName(), dir_->filePath(QStringLiteral("out"))});
-    TRun r;
-    if (!p.waitForFinished(30000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunProgram(program_, options + QStringList{in.fileName(), dir_->filePath(QStringLiteral("out"))});
 }
 
 static QByteArray ReadOut(QTemporaryDir *dir, const QString &rel)
@@ -103,7 +88,7 @@ static QByteArray ReadOut(QTemporaryDir *dir, const QString &rel)
 
 void TestPublish::writesWeeksAndDayBlocks()
 {
-    const TRun r = Run(weekFixture, {QStringLiteral("--time-zone"), QStringLiteral("+03:00"), QStringLiteral("--day-start"), QStringLiteral("6")});
+    const TProgramRun r = Run(weekFixture, {QStringLiteral("--time-zone"), QStringLiteral("+03:00"), QStringLiteral("--day-start"), QStringLiteral("6")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.trimmed(), QStringLiteral("Wrote 3 weeks, 2 channels, 7 programmes into ") + dir_->filePath(QStringLiteral("out")));
     // The 05:00 programme of Monday belongs to Sunday's broadcast day, a week earlier.
@@ -140,7 +125,7 @@ void TestPublish::timeZones()
     QFETCH(QString, zone);
     QFETCH(QByteArray, firstLine);
     const QByteArray xml = "<tv><programme start=\"" + start.toLatin1() + "\" channel=\"c\"><title>X</title></programme></tv>";
-    const TRun r = Run(xml, {QStringLiteral("-z"), zone, QStringLiteral("-d"), QStringLiteral("5")});
+    const TProgramRun r = Run(xml, {QStringLiteral("-z"), zone, QStringLiteral("-d"), QStringLiteral("5")});
     QCOMPARE(r.exitCode, 0);
     const QList<QByteArray> lines = ReadOut(dir_.get(), "14122026/c.txt").split('\n');
     QCOMPARE(lines.size(), 11);
@@ -157,7 +142,7 @@ void TestPublish::namesAreMadeSafe()
       <programme start="20261214100000 +0000" channel="../первый/канал"><title>B</title></programme>
       <programme start="20261214100000 +0000" channel="..."><title>C</title></programme>
     </tv>)";
-    const TRun r = Run(xml, {QStringLiteral("-z"), QStringLiteral("UTC")});
+    const TProgramRun r = Run(xml, {QStringLiteral("-z"), QStringLiteral("UTC")});
     QCOMPARE(r.exitCode, 0);
     // Ids that are no plain names get a readable name and a digest of the
     // exact id: the two that differ in case only get two files.
@@ -191,7 +176,7 @@ void TestPublish::brokenFiles()
 {
     QFETCH(QByteArray, xml);
     QFETCH(QString, message);
-    const TRun r = Run(xml, {QStringLiteral("-z"), QStringLiteral("UTC")});
+    const TProgramRun r = Run(xml, {QStringLiteral("-z"), QStringLiteral("UTC")});
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("out"))));
@@ -208,7 +193,7 @@ void TestPublish::badOptions_data()
 void TestPublish::badOptions()
 {
     QFETCH(QStringList, options);
-    const TRun r = Run(weekFixture, options);
+    const TProgramRun r = Run(weekFixture, options);
     QCOMPARE(r.exitCode, 1);
     QVERIFY(!r.err.isEmpty());
 }

@@ -6,21 +6,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QLockFile>
-#include <QProcess>
 #include <QtTest>
 
 using namespace GuideFixtures;
-
-namespace {
-
-struct TRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-} // namespace
 
 class TestGuideCommand : public QObject
 {
@@ -30,22 +18,9 @@ class TestGuideCommand : public QObject
     QTemporaryDir www;
     TNginx nginx;
 
-    TRun run(const TTempProgramDir &dir, const QStringList &args)
+    TProgramRun run(const TTempProgramDir &dir, const QStringList &args)
     {
-        QProcess p;
-        p.setWorkingDirectory(dir.Path());
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.start(program, args);
-        TRun r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return RunProgram(program, args, dir.Path());
     }
 
 private slots:
@@ -66,24 +41,24 @@ private slots:
     {
         TTempProgramDir dir;
         const QString url = nginx.BaseUrl() + QStringLiteral("guide.xml.gz");
-        const TRun added =
+        const TProgramRun added =
             run(dir, {"--add-guide", url, "--time-zone", "+03:00", "--day-start", "6", "--every", "6"});
         QCOMPARE(added.exitCode, 0);
         QVERIFY2(added.out.contains(url), qPrintable(added.out));
         QCOMPARE(ReadSetting("Guides", "Url1"), url);
         QCOMPARE(ReadSetting("Guides", "Every1"), QStringLiteral("6"));
 
-        const TRun first = run(dir, {"--refresh"});
+        const TProgramRun first = run(dir, {"--refresh"});
         QCOMPARE(first.exitCode, 0);
         QVERIFY2(first.out.contains(url + QStringLiteral(": 1 weeks, 2 channels")), qPrintable(first.out + first.err));
         QCOMPARE(dir.Read("dats.dat"), QByteArray("14.12.2026\r\n"));
         QCOMPARE(dir.Read("14122026/aplp.dat"), Cp1251Lines({"Первый:one.ru.txt", "Второй:two.ru.txt"}));
 
         // Refreshed just now: nothing is due, unless every address is asked for.
-        const TRun notDue = run(dir, {"--refresh"});
+        const TProgramRun notDue = run(dir, {"--refresh"});
         QCOMPARE(notDue.exitCode, 0);
         QVERIFY2(notDue.out.contains("No guide address is due"), qPrintable(notDue.out));
-        const TRun all = run(dir, {"--refresh", "--all"});
+        const TProgramRun all = run(dir, {"--refresh", "--all"});
         QCOMPARE(all.exitCode, 0);
         QVERIFY2(all.out.contains(url + QStringLiteral(": unchanged")), qPrintable(all.out + all.err));
     }
@@ -95,7 +70,7 @@ private slots:
         const QString missing = nginx.BaseUrl() + QStringLiteral("missing.xml");
         QCOMPARE(run(dir, {"--add-guide", good, "--time-zone", "+03:00"}).exitCode, 0);
         QCOMPARE(run(dir, {"--add-guide", missing}).exitCode, 0);
-        const TRun r = run(dir, {"--refresh", "--all"});
+        const TProgramRun r = run(dir, {"--refresh", "--all"});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.out.contains(good + QStringLiteral(": 1 weeks")), qPrintable(r.out));
         QVERIFY2(r.err.contains(missing + QStringLiteral(": failed")) && r.err.contains("404"), qPrintable(r.err));
@@ -117,7 +92,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         TTempProgramDir dir;
-        const TRun r = run(dir, args);
+        const TProgramRun r = run(dir, args);
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!r.err.isEmpty());
         QCOMPARE(ReadSetting("Guides", "Url1"), QStringLiteral("<missing>"));
@@ -135,7 +110,7 @@ private slots:
         TTempProgramDir dir;
         QLockFile window(InstanceLockPath(QStringLiteral("Skarvel24")));
         QVERIFY(window.tryLock(0));
-        const TRun r = run(dir, args);
+        const TProgramRun r = run(dir, args);
         QCOMPARE(r.exitCode, 4);
         QVERIFY2(r.err.contains("window is running"), qPrintable(r.err));
     }

@@ -77,27 +77,9 @@ class TestInstall : public QObject
         return env;
     }
 
-    struct TRun
+    TProgramRun Run(const QString &program, const QStringList &args, const QProcessEnvironment &env, const QString &cwd)
     {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    TRun Run(const QString &program, const QStringList &args, const QProcessEnvironment &env, const QString &cwd)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(cwd);
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.start(prefix_ + QStringLiteral("/bin/") + program, args);
-        TRun r;
-        if (!p.waitForFinished(30000))
-            return r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return RunProgram(prefix_ + QStringLiteral("/bin/") + program, args, cwd, env);
     }
 
 private slots:
@@ -171,7 +153,7 @@ private slots:
         guide.close();
 
         // The guide is named from where the user is.
-        const TRun r = Run(QStringLiteral("skarvel"),
+        const TProgramRun r = Run(QStringLiteral("skarvel"),
                            {QStringLiteral("--import"), QStringLiteral("guide.xml"), QStringLiteral("--time-zone"),
                             QStringLiteral("UTC"), QStringLiteral("--day-start"), QStringLiteral("0")},
                            UserEnvironment(QStringLiteral("import")), elsewhere);
@@ -199,7 +181,7 @@ private slots:
         QProcessEnvironment env = UserEnvironment(QStringLiteral("xdg"));
         const QString dataHome = work_.filePath(QStringLiteral("xdg-data"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        const TRun r = Run(QStringLiteral("skarvel"), {QStringLiteral("--import"), QStringLiteral("/nonexistent.xml")}, env,
+        const TProgramRun r = Run(QStringLiteral("skarvel"), {QStringLiteral("--import"), QStringLiteral("/nonexistent.xml")}, env,
                            work_.path());
         // The guide is missing, but the data folder is the user's all the same.
         QCOMPARE(r.exitCode, 2);

@@ -4,7 +4,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QLockFile>
-#include <QProcess>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -16,13 +15,6 @@ const QByteArray guide = R"(<tv>
   <programme start="20261221063000 +0300" channel="one.ru"><title>Утро</title></programme>
 </tv>)";
 
-struct TRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 } // namespace
 
 class TestImportCommand : public QObject
@@ -31,20 +23,10 @@ class TestImportCommand : public QObject
 
     QString program;
 
-    TRun run(const TTempProgramDir &dir, const QStringList &args)
+    // No terminal to answer on: listings a week holds stay unless --replace.
+    TProgramRun run(const TTempProgramDir &dir, const QStringList &args)
     {
-        QProcess p;
-        p.setWorkingDirectory(dir.Path());
-        // No terminal to answer on: listings a week holds stay unless --replace.
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.start(program, args);
-        TRun r;
-        if (!p.waitForFinished(30000))
-            return r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return RunProgram(program, args, dir.Path());
     }
 
 private slots:
@@ -62,7 +44,7 @@ private slots:
     {
         TTempProgramDir dir;
         dir.Write("guide.xml", guide);
-        const TRun r = run(dir, {"--import", "guide.xml"});
+        const TProgramRun r = run(dir, {"--import", "guide.xml"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains("2 weeks (2 new), 2 channels added"), qPrintable(r.out));
         QCOMPARE(dir.Read("dats.dat"), QByteArray("14.12.2026\r\n21.12.2026\r\n"));
@@ -71,11 +53,11 @@ private slots:
 
         // Again: the week holds the channel; without a terminal it stays, --replace replaces.
         dir.Write("14122026/one.ru.txt", "mine\r\n");
-        const TRun keep = run(dir, {"--import=guide.xml"});
+        const TProgramRun keep = run(dir, {"--import=guide.xml"});
         QCOMPARE(keep.exitCode, 0);
         QVERIFY2(keep.out.contains("0 programs replaced, 2 kept"), qPrintable(keep.out));
         QCOMPARE(dir.Read("14122026/one.ru.txt"), QByteArray("mine\r\n"));
-        const TRun replace = run(dir, {"--import", "guide.xml", "--replace", "--time-zone", "UTC", "--day-start", "3"});
+        const TProgramRun replace = run(dir, {"--import", "guide.xml", "--replace", "--time-zone", "UTC", "--day-start", "3"});
         QCOMPARE(replace.exitCode, 0);
         QVERIFY(dir.Read("14122026/one.ru.txt").contains("03:30"));
         QCOMPARE(dir.Read("dats.dat"), QByteArray("14.12.2026\r\n21.12.2026\r\n"));
@@ -85,7 +67,7 @@ private slots:
     {
         TTempProgramDir dir;
         for (const QString &option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
-            const TRun r = run(dir, {option});
+            const TProgramRun r = run(dir, {option});
             QCOMPARE(r.exitCode, 0);
             QVERIFY2(r.out.contains("--import GUIDE"), qPrintable(r.out));
         }
@@ -116,7 +98,7 @@ private slots:
         TTempProgramDir dir;
         if (!xml.isEmpty())
             dir.Write("guide.xml", xml);
-        const TRun r = run(dir, args);
+        const TProgramRun r = run(dir, args);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -138,7 +120,7 @@ private slots:
             QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        const TRun r = run(dir, {"--import", "guide.xml"});
+        const TProgramRun r = run(dir, {"--import", "guide.xml"});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains("not a regular file"), qPrintable(r.err));
         QCOMPARE(QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
@@ -151,7 +133,7 @@ private slots:
         QVERIFY(window.tryLock(0));
         TTempProgramDir dir;
         dir.Write("guide.xml", guide);
-        const TRun r = run(dir, {"--import", "guide.xml"});
+        const TProgramRun r = run(dir, {"--import", "guide.xml"});
         QCOMPARE(r.exitCode, 4);
         QVERIFY2(r.err.contains("Open XMLTV Guide"), qPrintable(r.err));
         QCOMPARE(QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"guide.xml"});

@@ -4,6 +4,7 @@
 #include "common/TextFile.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QFileInfo>
 #include <QtTest>
@@ -83,4 +84,25 @@ QString FakeTimeLibrary()
             return lib;
     }
     return QString();
+}
+
+TProgramRun RunProgram(const QString &program, const QStringList &args, const QString &workingDir,
+                       const QProcessEnvironment &env, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!workingDir.isEmpty())
+        p.setWorkingDirectory(workingDir);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(program, args);
+    TProgramRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A fresh temporary program directory that is also the working directory
@@ -44,3 +46,17 @@ QByteArray SettingsFileText();
 // The command itself forks, so tests preload it directly and the process they
 // start is the program under test.
 QString FakeTimeLibrary();
+
+// What a program run to its end printed and returned; exitCode is -1 when it
+// crashed or did not end in time (it is killed then).
+struct TProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+// Runs a program in a folder (the test's own when empty) with nothing on its
+// standard input, so nothing waits for a terminal's answer.
+TProgramRun RunProgram(const QString &program, const QStringList &args, const QString &workingDir = QString(),
+                       const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+                       int timeoutMs = 60000);
