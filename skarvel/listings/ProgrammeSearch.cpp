@@ -280,7 +280,7 @@ int TProgrammeSearch::ArrangeSome(int programmes)
     if (loaded_ || nextChannel_ < channels_.size())
         return 0;
     int done = 0;
-    if (arranged_ == 0 && order_.empty() && !entries_.isEmpty()) {
+    if (order_.empty() && !entries_.isEmpty()) {
         order_ = HitOrder();
         arranging_.reserve(entries_.size());
         // The folded lines in that order, each ended by a line feed, which no

@@ -6,7 +6,7 @@
 #include "skarvel/listings/TSelectionMarking.h"
 #include "skarvel/settings/TFavouritesGroup.h"
 #include "skarvel/widgets/TDialogs.h"
-#include "tests/support/TWindowRig.h"
+#include "tests/selection/MarkingWindow.h"
 #include "tests/support/WindowPanels.h"
 
 #include <QComboBox>
@@ -25,54 +25,7 @@ namespace {
 
 const QDate Monday(2004, 1, 5);
 
-// Every day block of "Канал 1" reads: 0 Канал 1, 1 (separator), 2 06:00 Утро,
-// 3 описание утра, 4 20:00 Новости, 5 21:00 Фильм, 6 00:30 Ночной эфир.
-struct TWindow : TWindowRig
-{
-    TSkarvelForm *form = nullptr;
-
-    explicit TWindow(const QString &lang = QStringLiteral("eng"), const QTime &time = QTime(12, 0))
-        : TWindowRig(QDateTime(Monday, time))
-    {
-        WriteSetting("Main", "Lang", lang);
-        QStringList listing{"Программа Канала 1"};
-        for (int d = 0; d < 7; ++d)
-            listing << "" << "06:00 Утро" << "описание утра" << "20:00 Новости" << "21:00 Фильм"
-                    << "00:30 Ночной эфир";
-        Store()
-            .Markers()
-            .Week("05.01.2004")
-            .Channel("Канал 1", "k1.txt", listing)
-            .Channel("Канал 2", "k2.txt", {"", "07:00 Другое"});
-    }
-
-    void Open()
-    {
-        form = OpenForm();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        TDialogs::ClearShown();
-    }
-
-    QTextEdit *DayView(int day)
-    {
-        form->Panel2->TextListBox1->setCurrentRow(0);
-        form->Panel2->TextListBox1Click();
-        form->Panel2->DayButtons[day]->setChecked(true);
-        form->Panel2->ButtonsDaysClick();
-        return form->Panel2->DayViews[day];
-    }
-
-    bool Marked(int day, int line) const { return form->Panel2->Marking().IsMarkedLine(day, line); }
-
-    QList<int> MarkedLines(int day) const
-    {
-        QList<int> lines;
-        for (int i = 0; i < form->Panel2->DayViews[day]->document()->blockCount(); ++i)
-            if (Marked(day, i))
-                lines << i;
-        return lines;
-    }
-};
+using TWindow = TMarkingWindow;
 
 int weightAt(const QTextEdit *view, int line)
 {
