@@ -16,10 +16,10 @@
 #include "skarvel/store/WeekStore.h"
 #include "skarvel/store/TSelectionStore.h"
 #include "skarvel/store/XmltvImport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -86,23 +86,6 @@ void makeFixture(const QString &dir)
     put(dir, QStringLiteral("guide.xml"), guide + "</tv>\n");
 }
 
-TSnapshot snapshot(const QString &dir)
-{
-    TSnapshot out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(dir).relativeFilePath(path);
-        if (QFileInfo(path).isDir()) {
-            out.insert(rel + QLatin1Char('/'), QByteArray());
-            continue;
-        }
-        QFile f(path);
-        out.insert(rel, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
-    }
-    return out;
-}
 
 bool fail(const QString &what)
 {
@@ -324,10 +307,10 @@ int test(int kills, quint32 seed)
     for (const QString &op : Operations) {
         const QString dir = root.filePath(QStringLiteral("whole-") + op);
         makeFixture(dir);
-        before[op] = snapshot(dir);
+        before[op] = FolderSnapshot(dir);
         if (!runToEnd(op, dir, &micros[op]))
             return fail(QStringLiteral("%1 fails even without a kill").arg(op)), 1;
-        after[op] = snapshot(dir);
+        after[op] = FolderSnapshot(dir);
         if (op == QLatin1String("download") && after[op].contains(QStringLiteral("12012004/k4.txt")))
             return fail(QStringLiteral("download: the listing no index names is still there")), 1;
         std::printf("%-10s %6lld us\n", qPrintable(op), static_cast<long long>(micros[op]));
@@ -351,11 +334,11 @@ int test(int kills, quint32 seed)
         ::kill(pid_t(c.process.processId()), SIGKILL);
         c.process.waitForFinished(10000);
 
-        bool ok = checkKilled(op, before[op], after[op], snapshot(dir));
+        bool ok = checkKilled(op, before[op], after[op], FolderSnapshot(dir));
         ok = (runToEnd(QStringLiteral("start"), dir) || fail(op + QStringLiteral(": the next start fails"))) && ok;
-        ok = weekWhole(op, before[op], after[op], snapshot(dir)) && ok;
+        ok = weekWhole(op, before[op], after[op], FolderSnapshot(dir)) && ok;
         ok = (runToEnd(op, dir) || fail(op + QStringLiteral(": the next run fails"))) && ok;
-        const TSnapshot end = snapshot(dir);
+        const TSnapshot end = FolderSnapshot(dir);
         if (end != after[op]) {
             QStringList differing;
             for (const QString &name : QSet<QString>(end.keyBegin(), end.keyEnd()) +

@@ -1,7 +1,6 @@
 #include "tests/guides/GuideFixtures.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <zlib.h>
@@ -49,21 +48,5 @@ void WriteFile(const QString &path, const QByteArray &bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-QMap<QString, QByteArray> Snapshot(const QString &dir)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(dir).relativeFilePath(path);
-        if (QFileInfo(path).isDir()) {
-            out.insert(rel + QLatin1Char('/'), QByteArray());
-            continue;
-        }
-        QFile f(path);
-        out.insert(rel, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
-    }
-    return out;
-}
 
 } // namespace GuideFixtures

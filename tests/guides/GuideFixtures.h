@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 
 // Small XMLTV guides for the guide address tests, and their gzip forms.
@@ -12,8 +11,5 @@ namespace GuideFixtures {
 QByteArray Guide(const QString &title = QStringLiteral("Вечер"));
 QByteArray Gzip(const QByteArray &bytes);
 void WriteFile(const QString &path, const QByteArray &bytes);
-
-// Every file below dir (relative name -> bytes), folders as "name/".
-QMap<QString, QByteArray> Snapshot(const QString &dir);
 
 } // namespace GuideFixtures

@@ -89,7 +89,7 @@ class TestGuideRefresh : public QObject
         QString error;
         if (import.Run(www.filePath(QStringLiteral("reference.xml")), &outputs, &error) != TXmltvImport::TResult::Done)
             qFatal("reference import failed: %s", qPrintable(error));
-        return Snapshot(dir.Path());
+        return FolderSnapshot(dir.Path());
     }
 
 private slots:
@@ -134,7 +134,7 @@ private slots:
         TTempProgramDir dir;
         const TGuideRefresh::TOutcome o = refresh(addressOf(nginx.BaseUrl() + path));
         QVERIFY2(o.kind == TGuideRefresh::TOutcome::Kind::Imported, qPrintable(o.error));
-        QCOMPARE(Snapshot(dir.Path()), expected);
+        QCOMPARE(FolderSnapshot(dir.Path()), expected);
         const TGuideAddress a = row();
         QCOMPARE(a.lastGood, Start);
         QCOMPARE(a.weeks, 1);
@@ -149,13 +149,13 @@ private slots:
         TTempProgramDir dir;
         const TGuideAddress address = addressOf(nginx.BaseUrl() + QStringLiteral("guide.xml.gz"));
         QVERIFY(refresh(address).kind == TGuideRefresh::TOutcome::Kind::Imported);
-        const auto before = Snapshot(dir.Path());
+        const auto before = FolderSnapshot(dir.Path());
         const QDateTime written = QFileInfo(dir.FilePath(QStringLiteral("14122026/one.ru.txt"))).lastModified();
         clock.AddSecs(13 * 3600);
         // nginx answers 304 only to the validators of its last reply.
         const TGuideRefresh::TOutcome o = refresh(row(), false);
         QVERIFY2(o.kind == TGuideRefresh::TOutcome::Kind::Unchanged, qPrintable(o.error));
-        QCOMPARE(Snapshot(dir.Path()), before);
+        QCOMPARE(FolderSnapshot(dir.Path()), before);
         QCOMPARE(QFileInfo(dir.FilePath(QStringLiteral("14122026/one.ru.txt"))).lastModified(), written);
         QCOMPARE(row().lastGood, Start.addSecs(13 * 3600));
         QVERIFY(row().unchanged);
@@ -245,7 +245,7 @@ private slots:
         const TGuideRefresh::TOutcome o = refresh(address);
         QVERIFY(o.kind == TGuideRefresh::TOutcome::Kind::Failed);
         QVERIFY2(o.error.contains(reason), qPrintable(o.error));
-        QCOMPARE(Snapshot(dir.Path()), (QMap<QString, QByteArray>()));
+        QCOMPARE(FolderSnapshot(dir.Path()), (QMap<QString, QByteArray>()));
         const TGuideAddress a = row();
         QCOMPARE(a.failures, 1);
         QCOMPARE(a.error, o.error);

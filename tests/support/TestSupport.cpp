@@ -3,6 +3,7 @@
 #include "common/TSettingsStore.h"
 #include "common/TextFile.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -105,4 +106,22 @@ TProgramRun RunProgram(const QString &program, const QStringList &args, const QS
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+QMap<QString, QByteArray> FolderSnapshot(const QString &dir)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(dir).relativeFilePath(path);
+        if (QFileInfo(path).isDir()) {
+            out.insert(rel + QLatin1Char('/'), QByteArray());
+            continue;
+        }
+        QFile f(path);
+        out.insert(rel, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return out;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QList>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -60,3 +61,7 @@ struct TProgramRun
 TProgramRun RunProgram(const QString &program, const QStringList &args, const QString &workingDir = QString(),
                        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
                        int timeoutMs = 60000);
+
+// Every entry below dir (relative name -> bytes), folders as "name/", hidden
+// and special files included: two snapshots compare whole folders.
+QMap<QString, QByteArray> FolderSnapshot(const QString &dir);
